@@ -1,0 +1,19 @@
+#include "app/bevel.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+TBevel::TBevel(Shape shape, QWidget* parent) : QWidget(parent), m_shape(shape) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TBevel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_shape == Shape::Frame) {
+        qDrawShadeRect(&painter, rect(), palette(), /*sunken=*/true, /*lineWidth=*/1);
+    } else {
+        const int y = height() - 2;
+        qDrawShadeLine(&painter, 0, y, width() - 1, y, palette(), /*sunken=*/true, 1, 0);
+    }
+}

@@ -1,0 +1,277 @@
+#include "app/form1.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <cmath>
+
+#include "app/artwork.h"
+#include "app/bevel.h"
+#include "app/exception_box.h"
+#include "app/phone_book_table.h"
+#include "app/string_grid.h"
+#include "storage/data_file.h"
+
+const char* const TForm1::Caption =
+    "   Programator elektronicznej książki telefonicznej      V 2.0";
+
+namespace {
+
+constexpr int kDesignTextHeight = 13;
+constexpr int kHintHideAfterMs = 2500;
+constexpr int kTimerIntervalMs = 500;
+// The outer frame opens at (-4, -4), 808 x 580 screen pixels: the client area
+// inside a 4-pixel border and a 19-pixel title bar.
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 553;
+
+QFont WindowFont(int pixelSize) {
+    // The window was drawn for MS Sans Serif; where it is missing, a font of
+    // similar width stands in.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void SetHint(QWidget* widget, const char* hint) {
+    widget->setToolTip(QString::fromUtf8(hint));
+    widget->setToolTipDuration(kHintHideAfterMs);
+}
+
+}  // namespace
+
+TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
+    : QWidget(parent), m_boxes(boxes), m_table(new PhoneBookTable(this)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(Caption));
+    setWindowIcon(ProgramIcon());
+    setFont(WindowFont(11));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    m_scale = static_cast<double>(fontMetrics().height()) / kDesignTextHeight;
+
+    CreateControls();
+    ConnectHandlers();
+    SetTabOrder();
+    resize(kClientWidth, kClientHeight);
+    move(-4, -4);
+    StringGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1() = default;
+
+QRect TForm1::Scaled(int left, int top, int width, int height) const {
+    auto scale = [this](int value) { return static_cast<int>(std::lround(value * m_scale)); };
+    return QRect(scale(left), scale(top), scale(width), scale(height));
+}
+
+void TForm1::SetLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+void TForm1::CreateControls() {
+    // The controls keep their places and sizes whatever the window's size;
+    // when the window is smaller than they need, scroll bars come up.
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    m_canvas = new QWidget;
+    m_canvas->setObjectName(QStringLiteral("Canvas"));
+    m_canvas->setAutoFillBackground(true);
+    m_canvas->setBackgroundRole(QPalette::Button);
+
+    auto label = [this](const char* name, int left, int top, const char* text) {
+        auto* control = new QLabel(m_canvas);
+        control->setObjectName(QString::fromLatin1(name));
+        control->move(Scaled(left, top, 0, 0).topLeft());
+        SetLabelText(control, QString::fromUtf8(text));
+        return control;
+    };
+    auto bevel = [this](const char* name, TBevel::Shape shape, QRect geometry) {
+        auto* control = new TBevel(shape, m_canvas);
+        control->setObjectName(QString::fromLatin1(name));
+        control->setGeometry(geometry);
+        return control;
+    };
+    auto edit = [this](const char* name, QRect geometry) {
+        auto* control = new QLineEdit(m_canvas);
+        control->setObjectName(QString::fromLatin1(name));
+        control->setGeometry(geometry);
+        return control;
+    };
+    auto button = [this](const char* name, const char* caption, QRect geometry,
+                         const char* hint) {
+        auto* control = new QPushButton(QString::fromUtf8(caption), m_canvas);
+        control->setObjectName(QString::fromLatin1(name));
+        control->setGeometry(geometry);
+        control->setAutoDefault(false);
+        SetHint(control, hint);
+        return control;
+    };
+    auto radio = [this](const char* name, const char* caption, int top) {
+        auto* control = new QRadioButton(QString::fromUtf8(caption), m_canvas);
+        control->setObjectName(QString::fromLatin1(name));
+        control->setGeometry(Scaled(576, top, 113, 17));
+        return control;
+    };
+
+    Label1 = label("Label1", 520, 120, "Pozycja");
+    Label2 = label("Label2", 520, 152, "Opis numeru");
+    Label3 = label("Label3", 520, 184, "Nr telefonu");
+    Bevel1 = bevel("Bevel1", TBevel::Shape::Frame, Scaled(504, 48, 265, 225));
+    Label4 = label("Label4", 561, 464, "");
+    Label4->setFont(WindowFont(16));
+    Label5 = label("Label5", 520, 440, "");
+    Label5->setFont(WindowFont(16));
+    Bevel2 = bevel("Bevel2", TBevel::Shape::Frame, Scaled(504, 312, 265, 225));
+    Bevel3 = bevel("Bevel3", TBevel::Shape::BottomLine, Scaled(512, 312, 249, 113));
+    Label6 = label("Label6", 744, 152, "0");
+    SetHint(Label6, "Ilość znakow opisu numeru");
+    Label7 = label("Label7", 744, 184, "0");
+    SetHint(Label7, "Ilość cyfr numeru");
+
+    StringGrid1 = new TStringGrid(m_table, m_scale, m_canvas);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(Scaled(8, 8, 473, 537));
+    SetHint(StringGrid1, "Dane do zapisu");
+
+    Edit1 = edit("Edit1", Scaled(584, 112, 73, 21));
+    Edit2 = edit("Edit2", Scaled(584, 144, 153, 21));
+    Edit3 = edit("Edit3", Scaled(584, 176, 153, 21));
+
+    BitBtn1 = button("BitBtn1", "OK", Scaled(536, 224, 75, 25), "Zapis danych do tabeli");
+    BitBtn1->setIcon(CheckMarkGlyph());
+    BitBtn1->setIconSize(QSize(18, 18));
+    BitBtn1->setDefault(true);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Autoinkrementacja"), m_canvas);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(Scaled(560, 72, 121, 17));
+    SetHint(CheckBox1,
+            "Automatyczne zwiększanie numeru pozycji po dokonaniu wpisu danych do tabeli");
+
+    Button1 = button("Button1", "&Programowanie", Scaled(528, 496, 89, 25), "Programowanie");
+    RadioButton1 = radio("RadioButton1", "COM1", 344);
+    RadioButton1->setChecked(true);
+    RadioButton2 = radio("RadioButton2", "COM2", 368);
+    RadioButton3 = radio("RadioButton3", "COM3", 392);
+    Button2 = button("Button2", "Wyczyść", Scaled(664, 224, 75, 25),
+                     "Wyczyszczenie okreslonej pozycji tabeli ");
+    Button3 = button("Button3", "&Zapis na dysk", Scaled(656, 496, 89, 25),
+                     "Zapis danych z tabeli na dysk");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerIntervalMs);
+    Timer1->setTimerType(Qt::PreciseTimer);
+
+    const QRect used = m_canvas->childrenRect();
+    m_canvas->resize(used.right() + 1, used.bottom() + 1);
+    m_scrollArea->setWidget(m_canvas);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Run([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Run([this] { Button3Click(); }); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { Run([this] { Edit2Change(); }); });
+    connect(Edit3, &QLineEdit::textChanged, this, [this] { Run([this] { Edit3Change(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Run([this] { Timer1Timer(); }); });
+
+    // Without Alt, P and Z click their buttons whenever the focused control
+    // takes no typed text; an edit box keeps the letters for itself.
+    for (QKeySequence key : {QKeySequence(Qt::Key_P), QKeySequence(Qt::SHIFT | Qt::Key_P)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, Button1, &QPushButton::click);
+    }
+    for (QKeySequence key : {QKeySequence(Qt::Key_Z), QKeySequence(Qt::SHIFT | Qt::Key_Z)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, Button3, &QPushButton::click);
+    }
+
+    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
+        connect(radio, &QRadioButton::toggled, this, [this] { UpdateRadioTabStops(); });
+    }
+}
+
+void TForm1::SetTabOrder() {
+    const QList<QWidget*> order = {StringGrid1, Edit1,        Edit2,        Edit3,
+                                   BitBtn1,     CheckBox1,    Button1,      RadioButton1,
+                                   RadioButton2, RadioButton3, Button2,     Button3};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+    UpdateRadioTabStops();
+}
+
+void TForm1::UpdateRadioTabStops() {
+    // Of the radio buttons only the checked one is a Tab stop.
+    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+template <typename Handler>
+void TForm1::Run(Handler&& handler) {
+    RunHandler(m_boxes, std::forward<Handler>(handler));
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Resize) {
+        m_scrollArea->setGeometry(rect());
+    }
+    // The table is prepared and loaded once, at the window's first activation.
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        Run([this] { FormActivate(); });
+    }
+    return handled;
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Enter that the focused control leaves unhandled clicks the focused push
+    // button, or else the default button "OK". With Shift, Ctrl or Alt it
+    // clicks nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return;
+    }
+    QWidget* focused = focusWidget();
+    for (QPushButton* button : {BitBtn1, Button1, Button2, Button3}) {
+        if (focused == button) {
+            button->click();
+            return;
+        }
+    }
+    BitBtn1->click();
+}
+
+void TForm1::FormActivate() {
+    // PortError is reset by the programming run's own start-up.
+    m_table->ResetTableLabels();
+    LoadTable(*m_table);
+}
+
+void TForm1::Button3Click() {
+    SaveTable(*m_table, m_boxes);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTimer;
+class MessageBoxes;
+class PhoneBookTable;
+class TBevel;
+class TStringGrid;
+
+// The program's one window: the phone-book grid on the left, the entry
+// editor framed at the top right, the port choice and the programming
+// controls framed at the bottom right. Its handlers carry the program's work;
+// every one of them runs through RunHandler, so an exception that leaves it
+// ends in the exception box and never reaches Qt's event loop.
+//
+// The controls keep their designer names and are public, as on a designer form.
+class TForm1 : public QWidget {
+public:
+    static const char* const Caption;
+
+    explicit TForm1(MessageBoxes& boxes, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    PhoneBookTable& Table() { return *m_table; }
+    // The ratio of the font's text height to the 13 pixels the layout was drawn for.
+    double LayoutScale() const { return m_scale; }
+
+    // Event handlers.
+    void FormActivate();
+    void BitBtn1Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Edit2Change();
+    void Edit3Change();
+    void Timer1Timer();
+
+    // Labels size themselves to their text.
+    static void SetLabelText(QLabel* label, const QString& text);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    TBevel* Bevel1;
+    QLabel* Label4;
+    QLabel* Label5;
+    TBevel* Bevel2;
+    TBevel* Bevel3;
+    QLabel* Label6;
+    QLabel* Label7;
+    TStringGrid* StringGrid1;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QPushButton* BitBtn1;
+    QCheckBox* CheckBox1;
+    QPushButton* Button1;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QTimer* Timer1;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void SetTabOrder();
+    void UpdateRadioTabStops();
+    QRect Scaled(int left, int top, int width, int height) const;
+    template <typename Handler>
+    void Run(Handler&& handler);
+
+    MessageBoxes& m_boxes;
+    PhoneBookTable* m_table;
+    double m_scale = 1.0;
+    bool m_activated = false;
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_canvas = nullptr;
+};

@@ -1,0 +1,16 @@
+#include "app/hint_style.h"
+
+namespace {
+constexpr int kHintWakeUpDelayMs = 500;
+}
+
+int HintStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const {
+    if (hint == QStyle::SH_ToolTip_WakeUpDelay) {
+        return kHintWakeUpDelayMs;
+    }
+    if (hint == QStyle::SH_DialogButtonBox_ButtonsHaveIcons) {
+        return 0;  // the message boxes' "OK" is a plain button
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}

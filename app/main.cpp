@@ -1,0 +1,22 @@
+#include <QFileInfo>
+
+#include "app/exception_box.h"
+#include "app/form1.h"
+#include "app/hint_style.h"
+#include "app/program_application.h"
+#include "app/qt_message_boxes.h"
+
+int main(int argc, char** argv) {
+    ProgramApplication application(argc, argv);
+    application.setStyle(new HintStyle);
+    QtMessageBoxes boxes(ApplicationTitle(QFileInfo(QCoreApplication::applicationFilePath())
+                                              .fileName()
+                                              .toStdString()));
+    application.SetMessageBoxes(&boxes);
+
+    TForm1 Form1(boxes);
+    Form1.show();
+    Form1.activateWindow();
+    application.exec();
+    return 0;
+}

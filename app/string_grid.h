@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QTableView>
+
+class PhoneBookTable;
+
+// The view of the phone book: the fixed row and column of the table as
+// headers that do not scroll, the slots as cells that can be selected but not
+// edited. Typed letters do not search the grid (they stay free for the
+// window's accelerators) and Tab leaves it.
+class TStringGrid : public QTableView {
+public:
+    TStringGrid(PhoneBookTable* table, double scale, QWidget* parent);
+
+    void keyboardSearch(const QString&) override {}
+};

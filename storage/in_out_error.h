@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The error that a failed open, read, write or close of the data file raises.
+// It carries the system's error code; the code selects the message.
+class InOutError : public std::runtime_error {
+public:
+    explicit InOutError(int errorCode);
+    int ErrorCode() const { return m_errorCode; }
+
+private:
+    int m_errorCode;
+};
+
+// "File not found", "Invalid filename", "Too many open files",
+// "File access denied", or "I/O error <code>" for any other code.
+std::string InOutErrorMessage(int errorCode);
