@@ -64,6 +64,7 @@ TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     SetTabOrder();
+    SetAccessibleTexts();
     resize(kClientWidth, kClientHeight);
     move(-4, -4);
     StringGrid1->setFocus(Qt::OtherFocusReason);

@@ -78,6 +78,7 @@ private:
     void CreateControls();
     void ConnectHandlers();
     void SetTabOrder();
+    void SetAccessibleTexts();
     void UpdateRadioTabStops();
     QRect Scaled(int left, int top, int width, int height) const;
     template <typename Handler>
