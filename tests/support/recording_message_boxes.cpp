@@ -5,6 +5,6 @@
 std::ostream& operator<<(std::ostream& out, const RecordingMessageBoxes::Shown& box) {
     const char* kind = box.kind == RecordingMessageBoxes::Kind::Error         ? "Error"
                        : box.kind == RecordingMessageBoxes::Kind::Information ? "Information"
-                                                                             : "Exception";
+                                                                              : "Exception";
     return out << kind << "(\"" << box.text << "\")";
 }
