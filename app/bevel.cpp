@@ -1,7 +1,7 @@
 #include "app/bevel.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+#include <QPainter>
 
 TBevel::TBevel(Shape shape, QWidget* parent) : QWidget(parent), m_shape(shape) {
     setAttribute(Qt::WA_TransparentForMouseEvents);

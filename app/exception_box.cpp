@@ -2,8 +2,8 @@
 
 std::string ApplicationTitle(const std::string& programFilePath) {
     const size_t slash = programFilePath.find_last_of('/');
-    std::string name = slash == std::string::npos ? programFilePath
-                                                  : programFilePath.substr(slash + 1);
+    std::string name =
+        slash == std::string::npos ? programFilePath : programFilePath.substr(slash + 1);
     const size_t dot = name.find('.');
     if (dot != std::string::npos) {
         name.erase(dot);

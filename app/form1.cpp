@@ -113,8 +113,7 @@ void TForm1::CreateControls() {
         control->setGeometry(geometry);
         return control;
     };
-    auto button = [this](const char* name, const char* caption, QRect geometry,
-                         const char* hint) {
+    auto button = [this](const char* name, const char* caption, QRect geometry, const char* hint) {
         auto* control = new QPushButton(QString::fromUtf8(caption), m_canvas);
         control->setObjectName(QString::fromLatin1(name));
         control->setGeometry(geometry);
@@ -210,9 +209,9 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::SetTabOrder() {
-    const QList<QWidget*> order = {StringGrid1, Edit1,        Edit2,        Edit3,
-                                   BitBtn1,     CheckBox1,    Button1,      RadioButton1,
-                                   RadioButton2, RadioButton3, Button2,     Button3};
+    const QList<QWidget*> order = {StringGrid1,  Edit1,        Edit2,   Edit3,
+                                   BitBtn1,      CheckBox1,    Button1, RadioButton1,
+                                   RadioButton2, RadioButton3, Button2, Button3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }

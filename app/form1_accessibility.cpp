@@ -1,9 +1,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <array>
 
 #include "app/form1.h"

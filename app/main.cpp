@@ -9,9 +9,8 @@
 int main(int argc, char** argv) {
     ProgramApplication application(argc, argv);
     application.setStyle(new HintStyle);
-    QtMessageBoxes boxes(ApplicationTitle(QFileInfo(QCoreApplication::applicationFilePath())
-                                              .fileName()
-                                              .toStdString()));
+    QtMessageBoxes boxes(ApplicationTitle(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()));
     application.SetMessageBoxes(&boxes);
 
     TForm1 Form1(boxes);

@@ -170,8 +170,7 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
     if (exists) {
         // The old file must itself be writable: a read-only file is refused,
         // even though the folder would let us replace it.
-        FileDescriptor check(
-            ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        FileDescriptor check(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         if (check.get() < 0) {
             throw InOutError(errno);
         }
@@ -213,7 +212,8 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
     }
     remover.Release();
 
-    FileDescriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(
+        ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) {
         ::fsync(directory.get());
     }
