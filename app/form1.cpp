@@ -89,7 +89,8 @@ void TForm1::CreateControls() {
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
-    m_canvas = new QWidget;
+    // Parented at once, so that the labels measure their texts in the window's font.
+    m_canvas = new QWidget(m_scrollArea);
     m_canvas->setObjectName(QStringLiteral("Canvas"));
     m_canvas->setAutoFillBackground(true);
     m_canvas->setBackgroundRole(QPalette::Button);
@@ -134,8 +135,10 @@ void TForm1::CreateControls() {
     Bevel1 = bevel("Bevel1", TBevel::Shape::Frame, Scaled(504, 48, 265, 225));
     Label4 = label("Label4", 561, 464, "");
     Label4->setFont(WindowFont(16));
+    Label4->adjustSize();
     Label5 = label("Label5", 520, 440, "");
     Label5->setFont(WindowFont(16));
+    Label5->adjustSize();
     Bevel2 = bevel("Bevel2", TBevel::Shape::Frame, Scaled(504, 312, 265, 225));
     Bevel3 = bevel("Bevel3", TBevel::Shape::BottomLine, Scaled(512, 312, 249, 113));
     Label6 = label("Label6", 744, 152, "0");
