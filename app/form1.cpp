@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,12 @@ QFont WindowFont(int pixelSize) {
     return font;
 }
 
+// The text height as the layout was measured: ascent and descent, each
+// rounded up to whole pixels.
+double TextHeight(const QFontMetricsF& metrics) {
+    return std::ceil(metrics.ascent()) + std::ceil(metrics.descent());
+}
+
 void SetHint(QWidget* widget, const char* hint) {
     widget->setToolTip(QString::fromUtf8(hint));
     widget->setToolTipDuration(kHintHideAfterMs);
@@ -59,7 +66,7 @@ TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
     setFont(WindowFont(11));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-    m_scale = static_cast<double>(fontMetrics().height()) / kDesignTextHeight;
+    m_scale = TextHeight(QFontMetricsF(font())) / kDesignTextHeight;
 
     CreateControls();
     ConnectHandlers();

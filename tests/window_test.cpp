@@ -185,6 +185,13 @@ TEST_F(WindowTest, ControlsSitAtTheirScaledPlaces) {
         EXPECT_EQ(c.label->pos(), Scaled(c.designed.x(), c.designed.y(), 0, 0).topLeft());
         EXPECT_EQ(c.label->size(), c.label->sizeHint());
     }
+    // Each label of the editor ends before its box begins.
+    for (auto [label, edit] :
+         {std::pair{window->Label1, window->Edit1}, std::pair{window->Label2, window->Edit2},
+          std::pair{window->Label3, window->Edit3}}) {
+        EXPECT_LT(label->geometry().right(), edit->geometry().left())
+            << label->objectName().toStdString();
+    }
     // A label that is given a longer text grows with it.
     const int width = window->Label6->width();
     TForm1::SetLabelText(window->Label6, QStringLiteral("16"));
