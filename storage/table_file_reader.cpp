@@ -8,13 +8,13 @@
 #include "storage/in_out_error.h"
 
 namespace {
-constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfData = '\x1a';
 }  // namespace
 
-TableFileReader::TableFileReader(int fd) : m_fd(fd), m_buffer(kBufferSize) {}
+TableFileReader::TableFileReader(int fd, size_t bufferSize)
+    : m_fd(fd), m_buffer(bufferSize == 0 ? 1 : bufferSize) {}
 
 bool TableFileReader::Fill() {
     for (;;) {

@@ -13,7 +13,11 @@
 // A failed read raises InOutError.
 class TableFileReader {
 public:
-    explicit TableFileReader(int fd);
+    static constexpr size_t DefaultBufferSize = 64 * 1024;
+
+    // `bufferSize` bytes are read at a time; tests choose small ones to put
+    // line ends across the reads.
+    explicit TableFileReader(int fd, size_t bufferSize = DefaultBufferSize);
 
     std::string ReadLine();
 

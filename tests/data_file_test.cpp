@@ -14,6 +14,7 @@
 #include "app/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/in_out_error.h"
+#include "storage/table_file_reader.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
 
@@ -164,6 +165,28 @@ TEST_F(DataFileTest, LoadFollowsTheReadingRulesAndSaveWritesWhatWasRead) {
         EXPECT_EQ(m_boxes.shown, (std::vector<RecordingMessageBoxes::Shown>{
                                      {RecordingMessageBoxes::Kind::Information,
                                       "Dane zostały zapamiętane w pliku dane.dat"}}));
+    }
+}
+
+TEST_F(DataFileTest, TinyReadBuffersGiveTheSameLines) {
+    // Every line end and 0x1A falls at every place of a read.
+    for (const ReadingCase& c : ReadingCases()) {
+        if (c.bytes.size() > 5000) {
+            continue;
+        }
+        for (size_t bufferSize : {1, 2, 3, 7}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
+            WriteFileBytes("dane.dat", c.bytes);
+            const int fd = ::open("dane.dat", O_RDONLY);
+            ASSERT_GE(fd, 0);
+            TableFileReader reader(fd, bufferSize);
+            std::vector<std::string> lines;
+            for (int i = 0; i < kLineCount; ++i) {
+                lines.push_back(reader.ReadLine());
+            }
+            ::close(fd);
+            EXPECT_EQ(lines, Padded(c.cells));
+        }
     }
 }
 
