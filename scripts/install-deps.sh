@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the program
+# Installs the Debian packages that building, running, testing and packaging the program
 # need beyond g++, cmake and GoogleTest. Packages already present are skipped.
 set -euo pipefail
 
-packages=(qt6-base-dev fonts-liberation2 xvfb xauth)
+# dpkg-dev and file: the Debian package's computed dependencies
+# (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry.
+packages=(qt6-base-dev fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
