@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running, testing and packaging the program
-# need beyond g++, cmake and GoogleTest. Packages already present are skipped.
+# Installs the Debian packages that building, running, testing and packaging
+# the program need beyond g++, cmake and GoogleTest. Packages already present
+# are skipped.
 set -euo pipefail
 
 # dpkg-dev and file: the Debian package's computed dependencies
