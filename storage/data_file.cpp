@@ -215,7 +215,7 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
     FileDescriptor directory(
         ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) {
-        ::fsync(directory.get());
+        (void)calls.fsync(directory.get());
     }
 }
 
