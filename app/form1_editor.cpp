@@ -1,11 +1,86 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+
+#include "app/entry_editor.h"
 #include "app/form1.h"
+#include "app/message_boxes.h"
+#include "app/windows1250.h"
 
-// The entry editor's handlers.
+// The entry editor's handlers. The decisions are StoreEntry's and
+// ClearEntry's; here the boxes' texts cross to Windows-1250 bytes and back,
+// and the message box is shown.
 
-void TForm1::BitBtn1Click() {}
+namespace {
 
-void TForm1::Button2Click() {}
+std::string BoxText(const QLineEdit* box) {
+    return windows1250::FromQString(box->text());
+}
 
-void TForm1::Edit2Change() {}
+EntryTexts ReadEntryBoxes(const TForm1& form) {
+    return EntryTexts{BoxText(form.Edit1), BoxText(form.Edit2), BoxText(form.Edit3)};
+}
 
-void TForm1::Edit3Change() {}
+// A box is written only when its text is to change, so that an unchanged box
+// keeps its cursor, its selection and its undo steps.
+void WriteBox(QLineEdit* box, const std::string& text) {
+    if (BoxText(box) != text) {
+        box->setText(windows1250::ToQString(text));
+    }
+}
+
+void WriteEntryBoxes(TForm1& form, const EntryTexts& texts) {
+    WriteBox(form.Edit1, texts.position);
+    WriteBox(form.Edit2, texts.description);
+    WriteBox(form.Edit3, texts.number);
+}
+
+void ShowMessage(MessageBoxes& boxes, const EditorMessage& message) {
+    switch (message.kind) {
+        case EditorMessage::Kind::None:
+            break;
+        case EditorMessage::Kind::Error:
+            boxes.ShowError(message.text);
+            break;
+        case EditorMessage::Kind::Information:
+            boxes.ShowInformation(message.text);
+            break;
+    }
+}
+
+// Characters as the slot and the device count them: one byte each.
+QString CharacterCount(const QLineEdit* box) {
+    return QString::number(BoxText(box).size());
+}
+
+}  // namespace
+
+void TForm1::BitBtn1Click() {
+    // Trim the three boxes and write the results back; the counters follow.
+    const EntryTexts trimmed = TrimEntryTexts(ReadEntryBoxes(*this));
+    WriteEntryBoxes(*this, trimmed);
+    // Check the entry and write its slot, or stop with one box.
+    const EditorOutcome outcome = StoreEntry(*m_table, trimmed, CheckBox1->isChecked());
+    ShowMessage(m_boxes, outcome.message);
+    // A wrong number empties its box; auto-increment moves on to the next position.
+    WriteEntryBoxes(*this, outcome.texts);
+}
+
+void TForm1::Button2Click() {
+    // Check the untrimmed position and empty its slot, or stop with one box.
+    const EditorOutcome outcome =
+        ClearEntry(*m_table, ReadEntryBoxes(*this), CheckBox1->isChecked());
+    ShowMessage(m_boxes, outcome.message);
+    // After a clear the description and number boxes are empty; auto-increment
+    // moves on to the next position.
+    WriteEntryBoxes(*this, outcome.texts);
+}
+
+void TForm1::Edit2Change() {
+    SetLabelText(Label6, CharacterCount(Edit2));
+}
+
+void TForm1::Edit3Change() {
+    SetLabelText(Label7, CharacterCount(Edit3));
+}
