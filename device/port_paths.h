@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The folder where the system keeps its devices.
+inline constexpr char SystemDeviceFolder[] = "/dev";
+
+// The device that a port name of the window leads to. COM1, COM2 and COM3 are
+// the machine's first three serial ports, ttyS0, ttyS1 and ttyS2, unless the
+// system has a device link of that very name (COM1, say, given to a USB
+// serial adapter by a udev rule), which then wins. Any other name is looked up
+// in the folder as it stands.
+std::string PortPath(const std::string& deviceFolder, const std::string& portName);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "device/port_settings.h"
+
+// A port opened by the serial layer; InvalidSerialHandle after a failed open.
+using SerialHandle = int;
+inline constexpr SerialHandle InvalidSerialHandle = -1;
+
+// What the programming run needs of the system's serial ports. The program
+// uses the system's own layer; tests hand in a recording fake.
+class SerialLayer {
+public:
+    virtual ~SerialLayer() = default;
+
+    // Opens the port at `path` for exclusive reading and writing: a port that
+    // another program holds is not opened. Every later write is synchronous.
+    // InvalidSerialHandle when the port does not exist, is held or cannot be
+    // opened for another reason.
+    virtual SerialHandle Open(const std::string& path) = 0;
+    // Fills `settings` from the port's current settings, all but DCBlength.
+    // False when the port has no line settings to read.
+    virtual bool ReadSettings(SerialHandle port, PortSettings& settings) = 0;
+    // Applies the whole record at once: line speed, data bits, parity, stop
+    // bits, flow control, and the DTR and RTS states that its control fields
+    // call for. False when the line cannot be set so; the modem lines alone
+    // failing (a port that has none) is no failure.
+    virtual bool ApplySettings(SerialHandle port, const PortSettings& settings) = 0;
+    // Writes all `size` bytes before it returns; false when the system
+    // reports the write as failed.
+    virtual bool Write(SerialHandle port, const void* data, std::size_t size) = 0;
+    // Releases the port.
+    virtual void Close(SerialHandle port) = 0;
+};
+
+// The system's serial ports.
+SerialLayer& SystemSerialLayer();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "device/serial_layer.h"
+
+// The serial layer over the system's terminal devices: termios for the line
+// and the modem-control ioctls for DTR and RTS. A port is held with an
+// exclusive flock, which keeps out every other program that locks it (root
+// as well) and goes away when the holder ends by any means, and with
+// TIOCEXCL, which keeps out other programs of ordinary users that do not lock.
+class TermiosSerialLayer : public SerialLayer {
+public:
+    SerialHandle Open(const std::string& path) override;
+    bool ReadSettings(SerialHandle port, PortSettings& settings) override;
+    bool ApplySettings(SerialHandle port, const PortSettings& settings) override;
+    bool Write(SerialHandle port, const void* data, std::size_t size) override;
+    void Close(SerialHandle port) override;
+};

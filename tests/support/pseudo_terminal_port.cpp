@@ -1,0 +1,107 @@
+#include "support/pseudo_terminal_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <filesystem>
+#include <stdexcept>
+
+PseudoTerminalPort::PseudoTerminalPort() {
+    m_lineSide = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_lineSide < 0 || ::grantpt(m_lineSide) != 0 || ::unlockpt(m_lineSide) != 0) {
+        throw std::runtime_error("cannot make a pseudo terminal");
+    }
+    const char* name = ::ptsname(m_lineSide);
+    if (name == nullptr) {
+        throw std::runtime_error("pseudo terminal without a name");
+    }
+    m_path = name;
+    m_portSide = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_portSide < 0) {
+        throw std::runtime_error("cannot open the pseudo terminal's port side");
+    }
+}
+
+PseudoTerminalPort::~PseudoTerminalPort() {
+    if (m_portSide >= 0) {
+        ::close(m_portSide);
+    }
+    if (m_lineSide >= 0) {
+        ::close(m_lineSide);
+    }
+}
+
+std::string PseudoTerminalPort::Take() {
+    std::string received;
+    if (m_lineSide < 0) {
+        return received;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(m_lineSide, buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received;
+}
+
+std::string PseudoTerminalPort::ReceiveUntil(const std::function<bool()>& done) {
+    std::string received;
+    QDeadlineTimer guard(30000);
+    while (!done() && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        received += Take();
+        pollfd line{m_lineSide, POLLIN, 0};
+        (void)::poll(&line, m_lineSide >= 0 ? 1 : 0, 1);
+    }
+    // The kernel hands written bytes on to the line side a moment later.
+    for (int quiet = 0; quiet < 20; ++quiet) {
+        pollfd line{m_lineSide, POLLIN, 0};
+        if (m_lineSide < 0 || ::poll(&line, 1, 5) <= 0) {
+            continue;
+        }
+        received += Take();
+        quiet = 0;
+    }
+    return received;
+}
+
+termios PseudoTerminalPort::LineSettings() const {
+    termios settings{};
+    if (::tcgetattr(m_lineSide, &settings) != 0) {
+        throw std::runtime_error("cannot read the pseudo terminal's settings");
+    }
+    return settings;
+}
+
+void PseudoTerminalPort::HangUp() {
+    if (m_lineSide >= 0) {
+        ::close(m_lineSide);
+        m_lineSide = -1;
+    }
+}
+
+std::string MakeEmptyFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    return pattern;
+}
+
+DeviceFolder::DeviceFolder() : m_path(MakeEmptyFolder("programator-devices")) {}
+
+DeviceFolder::~DeviceFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void DeviceFolder::Link(const std::string& name, const std::string& target) const {
+    std::filesystem::create_symlink(target, m_path + "/" + name);
+}
