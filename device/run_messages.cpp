@@ -1,0 +1,24 @@
+#include "device/run_messages.h"
+
+std::string AtPosition(const char* message, int position) {
+    std::string text = message;
+    const std::string::size_type mark = text.find("%1");
+    if (mark != std::string::npos) {
+        text.replace(mark, 2, std::to_string(position));
+    }
+    return text;
+}
+
+std::string SlotBeyondLimitsMessage(const SlotBeyondLimits& slot) {
+    switch (slot.fault) {
+        case SlotFault::DescriptionTooLong:
+            return AtPosition(DescriptionTooLongMessage, slot.position);
+        case SlotFault::NumberTooLong:
+            return AtPosition(NumberTooLongMessage, slot.position);
+        case SlotFault::NumberNotDigits:
+            return AtPosition(NumberNotDigitsMessage, slot.position);
+        case SlotFault::None:
+            break;
+    }
+    return {};
+}

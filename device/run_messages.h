@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "device/device_record.h"
+
+// The texts that the programming run shows, UTF-8. A "%1" in a message stands
+// for the position it names; AtPosition puts it in.
+
+// Label5 during a run and after it.
+inline constexpr char ProgrammingStatus[] = "Programowanie";
+inline constexpr char ProgrammingEndStatus[] = "Koniec zapisywania pamięci";
+
+// Error boxes.
+inline constexpr char PortErrorMessage[] =
+    "Niewłaściwa nazwa portu\nlub port jest już otwarty przez inny program";
+inline constexpr char DescriptionTooLongMessage[] =
+    "Opis numeru na pozycji %1\nma więcej niż 16 znaków";
+inline constexpr char NumberTooLongMessage[] = "Nr telefonu na pozycji %1\nma więcej niż 16 cyfr";
+inline constexpr char NumberNotDigitsMessage[] = "Nr telefonu na pozycji %1\nmusi być liczbą";
+inline constexpr char WriteFailedMessage[] = "Błąd przesyłania danych do urządzenia\nna pozycji %1";
+inline constexpr char TimerFailedMessage[] =
+    "Nie można uruchomić zegara\nprogramowanie nie zostało rozpoczęte";
+
+// The message with its position in place of "%1".
+std::string AtPosition(const char* message, int position);
+// The error box for a slot that cannot go out as a record.
+std::string SlotBeyondLimitsMessage(const SlotBeyondLimits& slot);
