@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Builds the program with its tests and runs every test.
+# Builds the program with its tests and runs every test: once as built for
+# use, and once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$source_dir/scripts/install-deps.sh"
 export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
 build_dir="$source_dir/build-test"
 cmake -S "$source_dir" -B "$build_dir" -DPROGRAMATOR_BUILD_TESTS=ON
-cmake --build "$build_dir" -j "$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+cmake --build "$build_dir" -j "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+checked_dir="$source_dir/build-test-sanitized"
+cmake -S "$source_dir" -B "$checked_dir" -DPROGRAMATOR_BUILD_TESTS=ON -DPROGRAMATOR_SANITIZE=ON
+cmake --build "$checked_dir" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$checked_dir" --output-on-failure -j "$jobs"
