@@ -1,0 +1,144 @@
+// The data file under conditions that a hand-edited file or a failing disk
+// bring: huge files, files the user may not read, saves cut off at any byte.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <string>
+
+#include "app/phone_book_table.h"
+#include "storage/data_file.h"
+#include "storage/in_out_error.h"
+#include "support/recording_message_boxes.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+std::string CrLfLines(int count, const std::string& prefix) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += prefix + std::to_string(i) + "\r\n";
+    }
+    return bytes;
+}
+
+class DataFileFaultsTest : public ::testing::Test {
+protected:
+    TemporaryDirectory m_directory;
+    PhoneBookTable m_table;
+    RecordingMessageBoxes m_boxes;
+};
+
+TEST_F(DataFileFaultsTest, AFiftyMegabyteLineIsOneDescription) {
+    const std::string line(50 * 1024 * 1024, 'x');
+    WriteFileBytes("dane.dat", line + "\r\n123\r\n");
+
+    LoadTable(m_table);
+
+    EXPECT_EQ(m_table.GetSlotDescription(0).size(), line.size());
+    EXPECT_TRUE(m_table.GetSlotDescription(0) == line);
+    EXPECT_EQ(m_table.GetSlotNumber(0), "123");
+    EXPECT_EQ(m_table.GetSlotDescription(1), "");
+    SaveTable(m_table, m_boxes);
+    EXPECT_EQ(ReadFileBytes("dane.dat").size(), line.size() + 3 + 512);
+}
+
+TEST_F(DataFileFaultsTest, AMillionShortLinesFillTheFirst256Cells) {
+    WriteFileBytes("dane.dat", CrLfLines(1000000, "l"));
+
+    LoadTable(m_table);
+
+    EXPECT_EQ(m_table.GetSlotDescription(0), "l0");
+    EXPECT_EQ(m_table.GetSlotNumber(0), "l1");
+    EXPECT_EQ(m_table.GetSlotDescription(127), "l254");
+    EXPECT_EQ(m_table.GetSlotNumber(127), "l255");
+    SaveTable(m_table, m_boxes);
+    EXPECT_EQ(ReadFileBytes("dane.dat"), CrLfLines(256, "l"));
+}
+
+// Runs `action` in a child process as the unprivileged user "nobody", so
+// that mode bits count also when the tests run as root; returns the I/O
+// error code it raised, 0 for none, or -1 when the child could not run.
+int ErrorCodeAsAnotherUser(const std::function<void()>& action) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(255);
+        }
+        try {
+            action();
+        } catch (const InOutError& error) {
+            ::_exit(error.ErrorCode() & 0xFF);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 255) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST_F(DataFileFaultsTest, AFileTheUserMayNotReadIsAccessDeniedAndChangesNothing) {
+    WriteFileBytes("dane.dat", "Dom\r\n0123\r\n");
+    ASSERT_EQ(::chmod("dane.dat", 0), 0);
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0755), 0);
+    m_table.SetSlotDescription(0, "kept");
+
+    const int code = ErrorCodeAsAnotherUser([this] {
+        LoadTable(m_table);
+        if (m_table.GetSlotDescription(0) != "kept") {
+            ::_exit(254);
+        }
+    });
+    if (code == -1) {
+        GTEST_SKIP() << "cannot run a child process as another user here";
+    }
+    EXPECT_EQ(code, EACCES);
+    EXPECT_EQ(InOutErrorMessage(code), "File access denied");
+    EXPECT_EQ(m_table.GetSlotDescription(0), "kept");
+    ::chmod("dane.dat", 0644);
+    EXPECT_EQ(ReadFileBytes("dane.dat"), "Dom\r\n0123\r\n");
+}
+
+TEST_F(DataFileFaultsTest, ASaveCutOffAtEveryByteLeavesTheOldFileWhole) {
+    m_table.SetSlotDescription(0, "stary");
+    SaveTable(m_table, m_boxes);
+    const std::string old = ReadFileBytes("dane.dat");
+    m_table.SetSlotDescription(0, "\xA3\xF3\x64\x9F");
+    m_table.SetSlotNumber(127, "0123456789012345");
+    const std::string content = FormatTableFile(m_table);
+
+    for (size_t failAt = 0; failAt < content.size(); ++failAt) {
+        SCOPED_TRACE(failAt);
+        size_t written = 0;
+        FileWriteCalls calls;
+        calls.write = [&](int fd, const void* data, size_t count) -> ssize_t {
+            if (written >= failAt) {
+                errno = EIO;
+                return -1;
+            }
+            const size_t chunk = std::min(count, failAt - written);
+            const ssize_t done = ::write(fd, data, chunk);
+            written += static_cast<size_t>(done);
+            return done;
+        };
+        calls.fsync = [](int) { return 0; };
+        m_boxes.shown.clear();
+        try {
+            SaveTable(m_table, m_boxes, "dane.dat", calls);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const InOutError& error) {
+            EXPECT_STREQ(error.what(), "I/O error 5");
+        }
+        ASSERT_EQ(ReadFileBytes("dane.dat"), old);
+        EXPECT_TRUE(m_boxes.shown.empty());
+    }
+    SaveTable(m_table, m_boxes);
+    EXPECT_EQ(ReadFileBytes("dane.dat"), content);
+}
+
+}  // namespace
