@@ -18,6 +18,9 @@
 #include "app/exception_box.h"
 #include "app/phone_book_table.h"
 #include "app/string_grid.h"
+#include "device/port_paths.h"
+#include "device/programming_run.h"
+#include "device/serial_layer.h"
 #include "storage/data_file.h"
 
 const char* const TForm1::Caption =
@@ -59,6 +62,10 @@ void SetHint(QWidget* widget, const char* hint) {
 }  // namespace
 
 TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
+    : TForm1(boxes, SystemSerialLayer(), SystemDeviceFolder, parent) {}
+
+TForm1::TForm1(MessageBoxes& boxes, SerialLayer& serial, const std::string& deviceFolder,
+               QWidget* parent)
     : QWidget(parent), m_boxes(boxes), m_table(new PhoneBookTable(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(Caption));
@@ -69,6 +76,8 @@ TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
     m_scale = TextHeight(QFontMetricsF(font())) / kDesignTextHeight;
 
     CreateControls();
+    m_runWindow = CreateRunWindow();
+    m_run = std::make_unique<ProgrammingRun>(serial, deviceFolder, m_boxes, *m_runWindow);
     ConnectHandlers();
     SetTabOrder();
     SetAccessibleTexts();
@@ -277,7 +286,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::FormActivate() {
-    // PortError is reset by the programming run's own start-up.
+    m_run->ClearPortError();
     m_table->ResetTableLabels();
     LoadTable(*m_table);
 }

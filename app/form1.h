@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -12,6 +13,9 @@ class QScrollArea;
 class QTimer;
 class MessageBoxes;
 class PhoneBookTable;
+class ProgrammingRun;
+class RunWindow;
+class SerialLayer;
 class TBevel;
 class TStringGrid;
 
@@ -26,10 +30,17 @@ class TForm1 : public QWidget {
 public:
     static const char* const Caption;
 
+    // The program's window: its ports are the system's serial ports.
     explicit TForm1(MessageBoxes& boxes, QWidget* parent = nullptr);
+    // A window whose programming run opens its ports through `serial`, with
+    // the port names leading into `deviceFolder` instead of "/dev".
+    TForm1(MessageBoxes& boxes, SerialLayer& serial, const std::string& deviceFolder,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     PhoneBookTable& Table() { return *m_table; }
+    // The programming run: the port, its settings, PortError and RecordIndex.
+    ProgrammingRun& Programming() { return *m_run; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
     double LayoutScale() const { return m_scale; }
 
@@ -42,6 +53,10 @@ public:
     void Edit2Change();
     void Edit3Change();
     void Timer1Timer();
+
+    // The programming run's routines.
+    void OpenPort();
+    void SendRecord();
 
     // Labels size themselves to their text.
     static void SetLabelText(QLabel* label, const QString& text);
@@ -83,9 +98,12 @@ private:
     QRect Scaled(int left, int top, int width, int height) const;
     template <typename Handler>
     void Run(Handler&& handler);
+    std::unique_ptr<RunWindow> CreateRunWindow();
 
     MessageBoxes& m_boxes;
     PhoneBookTable* m_table;
+    std::unique_ptr<RunWindow> m_runWindow;
+    std::unique_ptr<ProgrammingRun> m_run;
     double m_scale = 1.0;
     bool m_activated = false;
     QScrollArea* m_scrollArea = nullptr;

@@ -1,7 +1,81 @@
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+
 #include "app/form1.h"
+#include "device/programming_run.h"
+#include "storage/data_file.h"
 
-// The programming run's handlers.
+// The programming run's handlers. The run itself, with the port, the records
+// and the run's states, is ProgrammingRun; the window shows it.
 
-void TForm1::Button1Click() {}
+namespace {
 
-void TForm1::Timer1Timer() {}
+// The run's view of the window: Label4, Label5, the window's enabled state
+// and Timer1.
+class Form1RunWindow : public RunWindow {
+public:
+    explicit Form1RunWindow(TForm1& form) : m_form(form) {}
+
+    void SetProgress(const std::string& text) override {
+        TForm1::SetLabelText(m_form.Label4, QString::fromStdString(text));
+    }
+    void SetStatus(const std::string& text) override {
+        TForm1::SetLabelText(m_form.Label5, QString::fromStdString(text));
+    }
+    void SetWindowEnabled(bool enabled) override { m_form.setEnabled(enabled); }
+    bool StartTimer() override {
+        m_form.Timer1->start();
+        // A timer the system could not give has no id, although Qt calls it
+        // active.
+        if (m_form.Timer1->timerId() > 0) {
+            return true;
+        }
+        m_form.Timer1->stop();
+        return false;
+    }
+    void StopTimer() override { m_form.Timer1->stop(); }
+
+private:
+    TForm1& m_form;
+};
+
+}  // namespace
+
+std::unique_ptr<RunWindow> TForm1::CreateRunWindow() {
+    return std::make_unique<Form1RunWindow>(*this);
+}
+
+void TForm1::Button1Click() {
+    // A slot that only a hand-edited data file can bring would go out as a
+    // corrupt record: such a table starts no run, and the port stays shut.
+    if (m_run->CheckSlots(*m_table)) {
+        OpenPort();
+        if (!m_run->PortError()) {
+            m_run->Start();
+        }
+    }
+    SaveTable(*m_table, m_boxes);
+}
+
+void TForm1::Timer1Timer() {
+    SendRecord();
+}
+
+void TForm1::OpenPort() {
+    std::string portName = m_run->PortName();
+    if (RadioButton1->isChecked()) {
+        portName = "COM1";
+    }
+    if (RadioButton2->isChecked()) {
+        portName = "COM2";
+    }
+    if (RadioButton3->isChecked()) {
+        portName = "COM3";
+    }
+    m_run->OpenPort(portName);
+}
+
+void TForm1::SendRecord() {
+    m_run->SendRecord(*m_table);
+}

@@ -1,0 +1,143 @@
+#include "device/programming_run.h"
+
+#include <utility>
+
+#include "app/message_boxes.h"
+#include "app/phone_book_table.h"
+#include "device/device_record.h"
+#include "device/port_paths.h"
+#include "device/run_messages.h"
+
+namespace {
+
+constexpr int kLastPosition = PhoneBookTable::SlotCount - 1;
+constexpr std::uint32_t kRtsOnBit = 0x1000;     // fRtsControl: RTS_CONTROL_ENABLE
+constexpr std::uint32_t kBelowRtsBits = 0xFFF;  // fRtsControl and up cleared
+
+}  // namespace
+
+ProgrammingRun::ProgrammingRun(SerialLayer& serial, std::string deviceFolder, MessageBoxes& boxes,
+                               RunWindow& window)
+    : m_serial(serial), m_deviceFolder(std::move(deviceFolder)), m_boxes(boxes), m_window(window) {}
+
+ProgrammingRun::~ProgrammingRun() {
+    if (m_portHandle != InvalidSerialHandle) {
+        ClosePort();
+    }
+}
+
+bool ProgrammingRun::CheckSlots(const PhoneBookTable& table) {
+    const auto beyond = FindSlotBeyondLimits(table);
+    if (beyond) {
+        m_boxes.ShowError(SlotBeyondLimitsMessage(*beyond));
+        return false;
+    }
+    return true;
+}
+
+void ProgrammingRun::OpenPort(const std::string& portName) {
+    m_portName = portName;
+    m_portHandle = m_serial.Open(PortPath(m_deviceFolder, m_portName));
+    // A line that cannot be set to the device's settings is no more use than
+    // a port that would not open: it gets the same box, and is let go.
+    if (m_portHandle != InvalidSerialHandle && !SetUpLine()) {
+        ClosePort();
+    }
+    if (m_portHandle == InvalidSerialHandle) {
+        m_portError = true;
+        m_boxes.ShowError(PortErrorMessage);
+        return;
+    }
+    m_portError = false;
+}
+
+bool ProgrammingRun::SetUpLine() {
+    m_portSettings.DCBlength = PortSettings::Size;
+    if (!m_serial.ReadSettings(m_portHandle, m_portSettings)) {
+        return false;
+    }
+    m_portSettings.BaudRate = 4800;
+    m_portSettings.DCBlength = PortSettings::Size;
+    m_portSettings.Parity = PortSettings::NOPARITY;
+    m_portSettings.StopBits = PortSettings::TWOSTOPBITS;
+    m_portSettings.ByteSize = 8;
+    m_portSettings.Flags = 0;
+    // DTR and RTS off; then RTS on and off again at once: one short pulse.
+    if (!m_serial.ApplySettings(m_portHandle, m_portSettings)) {
+        return false;
+    }
+    m_portSettings.Flags |= kRtsOnBit;
+    if (!m_serial.ApplySettings(m_portHandle, m_portSettings)) {
+        return false;
+    }
+    m_portSettings.Flags &= kBelowRtsBits;
+    return m_serial.ApplySettings(m_portHandle, m_portSettings);
+}
+
+void ProgrammingRun::Start() {
+    const std::string before = m_status;
+    m_recordIndex = 0;
+    m_status = ProgrammingStatus;
+    m_window.SetStatus(m_status);
+    m_window.SetWindowEnabled(false);
+    m_running = true;
+    if (!m_window.StartTimer()) {
+        // No run: the window is as it was, the port let go.
+        m_running = false;
+        ClosePort();
+        m_status = before;
+        m_window.SetStatus(m_status);
+        m_window.SetWindowEnabled(true);
+        m_boxes.ShowError(TimerFailedMessage);
+    }
+}
+
+void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
+    if (!m_running) {
+        return;
+    }
+    const int position = m_recordIndex;
+    const std::string description = table.GetSlotDescription(position);
+    const std::string number = table.GetSlotNumber(position);
+    // The slots were checked at the start; the window keeps the table from
+    // changing since, but a corrupt record must never go out.
+    const SlotFault fault = CheckSlot(description, number);
+    if (fault != SlotFault::None) {
+        Abort(SlotBeyondLimitsMessage({position, fault}));
+        return;
+    }
+    const DeviceRecord record = BuildDeviceRecord(position, description, number);
+    if (!m_serial.Write(m_portHandle, record.Description.data(), record.Description.size()) ||
+        !m_serial.Write(m_portHandle, record.Digits.data(), record.Digits.size()) ||
+        !m_serial.Write(m_portHandle, &record.SlotIndex, 1)) {
+        Abort(AtPosition(WriteFailedMessage, position));
+        return;
+    }
+    m_window.SetProgress(std::to_string(position));
+    if (position == kLastPosition) {
+        m_window.StopTimer();
+        m_running = false;
+        m_window.SetProgress("");
+        m_status = ProgrammingEndStatus;
+        m_window.SetStatus(m_status);
+        ClosePort();
+        m_window.SetWindowEnabled(true);
+    }
+    ++m_recordIndex;
+}
+
+void ProgrammingRun::Abort(const std::string& message) {
+    m_window.StopTimer();
+    m_running = false;
+    m_window.SetProgress("");
+    m_status.clear();
+    m_window.SetStatus(m_status);
+    ClosePort();
+    m_window.SetWindowEnabled(true);
+    m_boxes.ShowError(message);
+}
+
+void ProgrammingRun::ClosePort() {
+    m_serial.Close(m_portHandle);
+    m_portHandle = InvalidSerialHandle;
+}
