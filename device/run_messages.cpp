@@ -12,11 +12,11 @@ std::string AtPosition(const char* message, int position) {
 std::string SlotBeyondLimitsMessage(const SlotBeyondLimits& slot) {
     switch (slot.fault) {
         case SlotFault::DescriptionTooLong:
-            return AtPosition(DescriptionTooLongMessage, slot.position);
+            return AtPosition(SlotDescriptionTooLongMessage, slot.position);
         case SlotFault::NumberTooLong:
-            return AtPosition(NumberTooLongMessage, slot.position);
+            return AtPosition(SlotNumberTooLongMessage, slot.position);
         case SlotFault::NumberNotDigits:
-            return AtPosition(NumberNotDigitsMessage, slot.position);
+            return AtPosition(SlotNumberNotDigitsMessage, slot.position);
         case SlotFault::None:
             break;
     }

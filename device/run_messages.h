@@ -14,10 +14,11 @@ inline constexpr char ProgrammingEndStatus[] = "Koniec zapisywania pamięci";
 // Error boxes.
 inline constexpr char PortErrorMessage[] =
     "Niewłaściwa nazwa portu\nlub port jest już otwarty przez inny program";
-inline constexpr char DescriptionTooLongMessage[] =
+inline constexpr char SlotDescriptionTooLongMessage[] =
     "Opis numeru na pozycji %1\nma więcej niż 16 znaków";
-inline constexpr char NumberTooLongMessage[] = "Nr telefonu na pozycji %1\nma więcej niż 16 cyfr";
-inline constexpr char NumberNotDigitsMessage[] = "Nr telefonu na pozycji %1\nmusi być liczbą";
+inline constexpr char SlotNumberTooLongMessage[] =
+    "Nr telefonu na pozycji %1\nma więcej niż 16 cyfr";
+inline constexpr char SlotNumberNotDigitsMessage[] = "Nr telefonu na pozycji %1\nmusi być liczbą";
 inline constexpr char WriteFailedMessage[] = "Błąd przesyłania danych do urządzenia\nna pozycji %1";
 inline constexpr char TimerFailedMessage[] =
     "Nie można uruchomić zegara\nprogramowanie nie zostało rozpoczęte";

@@ -347,7 +347,7 @@ TEST_F(ProgrammingRunTest, ASlotSpoiltDuringARunEndsItBeforeItsRecordGoesOut) {
 
     EXPECT_EQ(serial.Written().size(), 3u * 33);
     EXPECT_EQ(boxes.shown, std::vector<RecordingMessageBoxes::Shown>(
-                               {{Box::Error, AtPosition(DescriptionTooLongMessage, 3)}}));
+                               {{Box::Error, AtPosition(SlotDescriptionTooLongMessage, 3)}}));
     EXPECT_FALSE(window.timerRunning);
     EXPECT_TRUE(window.enabled);
     EXPECT_EQ(serial.HeldPorts(), 0);
