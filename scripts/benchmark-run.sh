@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Times one real programming run: 128 records, one every 500 ms, into a pair
+# of pseudo terminals made with socat. Prints where each record arrived
+# against (p + 1) x 500 ms after the start (median and worst), the run's
+# duration and the CPU time the program used. Takes about 65 seconds and
+# never opens a real serial port.
+#
+#   bash scripts/benchmark-run.sh [build folder]    (default: build-bench)
+set -euo pipefail
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${1:-$source_dir/build-bench}
+
+if ! command -v socat >/dev/null; then
+    echo "benchmark-run.sh: needs socat (apt-get install socat)" >&2
+    exit 1
+fi
+cmake -S "$source_dir" -B "$build_dir" >/dev/null
+cmake --build "$build_dir" -j 2 --target programator_run_benchmark >/dev/null
+
+line_dir=$(mktemp -d "${TMPDIR:-/tmp}/programator-benchmark-XXXXXX")
+socat_pid=
+cleanup() {
+    if [ -n "$socat_pid" ]; then
+        kill "$socat_pid" 2>/dev/null || true
+        wait "$socat_pid" 2>/dev/null || true
+    fi
+    rm -rf "$line_dir"
+}
+trap cleanup EXIT
+
+# COM1 is the program's end of the line, "line" the device's.
+socat pty,raw,echo=0,link="$line_dir/COM1" pty,raw,echo=0,link="$line_dir/line" &
+socat_pid=$!
+for _ in $(seq 50); do
+    [ -e "$line_dir/COM1" ] && [ -e "$line_dir/line" ] && break
+    sleep 0.1
+done
+
+echo "machine         $(nproc) cores, $(uname -sr)"
+QT_QPA_PLATFORM=offscreen "$build_dir/bench/programator_run_benchmark" "$line_dir" "$line_dir/line"
