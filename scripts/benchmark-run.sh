@@ -10,10 +10,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-$source_dir/build-bench}
 
-if ! command -v socat >/dev/null; then
-    echo "benchmark-run.sh: needs socat (apt-get install socat)" >&2
-    exit 1
-fi
+bash "$source_dir/scripts/install-deps.sh" socat
 cmake -S "$source_dir" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j 2 --target programator_run_benchmark >/dev/null
 
