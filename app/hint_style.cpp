@@ -9,6 +9,9 @@ int HintStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
     if (hint == QStyle::SH_ToolTip_WakeUpDelay) {
         return kHintWakeUpDelayMs;
     }
+    if (hint == QStyle::SH_MessageBox_CenterButtons) {
+        return 1;  // the "OK" of a message box sits centred under icon and text
+    }
     if (hint == QStyle::SH_DialogButtonBox_ButtonsHaveIcons) {
         return 0;  // the message boxes' "OK" is a plain button
     }

@@ -1,11 +1,17 @@
 #include "app/qt_message_boxes.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 
 namespace {
+
+// Room for the close box and the margins of a title bar.
+constexpr int kTitleBarButtonsWidth = 96;
 
 // A message box that places itself at the centre of the screen once its
 // size is known.
@@ -28,6 +34,18 @@ protected:
 void ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string& text) {
     CentredMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
                           QMessageBox::Ok);
+    // Wide enough for the title beside the title bar's buttons, which a
+    // short text alone would not make it.
+    if (auto* layout = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                   .horizontalAdvance(QString::fromStdString(title)) +
+                               kTitleBarButtonsWidth;
+        layout->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                        layout->rowCount(), 0, 1, layout->columnCount());
+    }
+    // A fixed dialog border with a title and a close box only.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(QMessageBox::Ok);

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
+#include "app/hint_style.h"
 #include "app/qt_message_boxes.h"
 
 namespace {
@@ -24,6 +26,8 @@ struct SeenBox {
     bool modal = false;
     bool enabled = false;
     QPoint centre;
+    int buttonOffCentre = 0;  // pixels between the button's and the box's middles
+    bool maximizable = true;
 };
 
 // Shows one box through `show`, looks at it once it is up, runs `onOpen`, and
@@ -48,6 +52,10 @@ SeenBox ShowAndClose(
         seen.modal = box->windowModality() == Qt::ApplicationModal;
         seen.enabled = box->isEnabled();
         seen.centre = box->frameGeometry().center();
+        QAbstractButton* ok = box->buttons().first();
+        seen.buttonOffCentre =
+            std::abs(ok->mapTo(box, ok->rect().center()).x() - box->rect().center().x());
+        seen.maximizable = box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
         onOpen();
         QTimer::singleShot(closeAfterMs, box, [&, box] {
             beforeClose();
@@ -62,6 +70,7 @@ SeenBox ShowAndClose(
 }
 
 TEST(QtMessageBoxesTest, EachKindHasItsTitleIconAndOneOkButton) {
+    QApplication::setStyle(new HintStyle);  // as the program runs
     QtMessageBoxes boxes("Programator");
     const struct {
         std::function<void()> show;
@@ -82,6 +91,8 @@ TEST(QtMessageBoxesTest, EachKindHasItsTitleIconAndOneOkButton) {
         EXPECT_EQ(seen.icon, c.icon);
         EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
         EXPECT_TRUE(seen.modal);
+        EXPECT_LE(seen.buttonOffCentre, 2);
+        EXPECT_FALSE(seen.maximizable);
         const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
         EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
     }
