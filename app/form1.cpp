@@ -17,6 +17,7 @@
 #include "app/bevel.h"
 #include "app/exception_box.h"
 #include "app/phone_book_table.h"
+#include "app/single_line_text.h"
 #include "app/string_grid.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
@@ -128,6 +129,7 @@ void TForm1::CreateControls() {
         auto* control = new QLineEdit(m_canvas);
         control->setObjectName(QString::fromLatin1(name));
         control->setGeometry(geometry);
+        control->setValidator(new SingleLineValidator(control));
         return control;
     };
     auto button = [this](const char* name, const char* caption, QRect geometry, const char* hint) {
@@ -175,6 +177,9 @@ void TForm1::CreateControls() {
     BitBtn1->setIcon(CheckMarkGlyph());
     BitBtn1->setIconSize(QSize(18, 18));
     BitBtn1->setDefault(true);
+    // A default button clicks itself on Enter whatever the modifiers; the
+    // window's rule is that Enter with Shift, Ctrl or Alt clicks nothing.
+    BitBtn1->installEventFilter(this);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Autoinkrementacja"), m_canvas);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -262,17 +267,39 @@ bool TForm1::event(QEvent* event) {
     return handled;
 }
 
+namespace {
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+bool HasModifier(const QKeyEvent* key) {
+    return (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
+}
+
+}  // namespace
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BitBtn1 &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEnter(key) && HasModifier(key)) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm1::keyPressEvent(QKeyEvent* event) {
     // Enter that the focused control leaves unhandled clicks the focused push
     // button, or else the default button "OK". With Shift, Ctrl or Alt it
     // clicks nothing.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter) {
+    if (!IsEnter(event)) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    if (HasModifier(event)) {
         return;
     }
     QWidget* focused = focusWidget();

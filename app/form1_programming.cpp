@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -23,7 +24,17 @@ public:
     void SetStatus(const std::string& text) override {
         TForm1::SetLabelText(m_form.Label5, QString::fromStdString(text));
     }
-    void SetWindowEnabled(bool enabled) override { m_form.setEnabled(enabled); }
+    void SetWindowEnabled(bool enabled) override {
+        // A disabled window loses its keyboard focus; the control that had
+        // it gets it back when the window is enabled again.
+        if (!enabled) {
+            m_focused = m_form.focusWidget();
+        }
+        m_form.setEnabled(enabled);
+        if (enabled && m_focused != nullptr && m_focused->isEnabled()) {
+            m_focused->setFocus(Qt::OtherFocusReason);
+        }
+    }
     bool StartTimer() override {
         m_form.Timer1->start();
         // A timer the system could not give has no id, although Qt calls it
@@ -38,6 +49,7 @@ public:
 
 private:
     TForm1& m_form;
+    QPointer<QWidget> m_focused;
 };
 
 }  // namespace

@@ -86,7 +86,14 @@ QVariant PhoneBookTable::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        return windows1250::ToQString(Cell(index.row() + 1, index.column() + 1));
+        // A cell 150 pixels wide shows a few dozen characters; a text of
+        // megabytes from a hand-edited file would cost seconds at every
+        // repaint if the view were given all of it to lay out and elide.
+        const std::string& text = Cell(index.row() + 1, index.column() + 1);
+        if (text.size() > ShownTextLength) {
+            return windows1250::ToQString(text.substr(0, ShownTextLength)) + QChar(0x2026);
+        }
+        return windows1250::ToQString(text);
     }
     return {};
 }

@@ -20,6 +20,9 @@ public:
     static constexpr int MaxNumberLength = 16;
     static constexpr int GridColumnCount = 3;
     static constexpr int GridRowCount = SlotCount + 1;
+    // The longest text that the view is given of a cell; a longer one shows
+    // its beginning and "…", as the cell would elide it anyway.
+    static constexpr size_t ShownTextLength = 1024;
 
     explicit PhoneBookTable(QObject* parent = nullptr);
 

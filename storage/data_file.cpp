@@ -179,13 +179,10 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
     std::string temporary = DirectoryOf(target) + "/.dane.dat.XXXXXX";
     FileDescriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) {
-        const int error = errno;
-        if (exists && (error == EACCES || error == EPERM)) {
-            // The folder takes no new file, but the file may be written.
-            WriteInPlace(target, content, calls);
-            return;
-        }
-        throw InOutError(error);
+        // A folder that takes no new file refuses the save, even where the
+        // file itself could be written: writing over it in place would lose
+        // the phone book to a save that fails half way.
+        throw InOutError(errno);
     }
     FileRemover remover(temporary);
     ::fcntl(file.get(), F_SETFD, FD_CLOEXEC);

@@ -104,6 +104,30 @@ TEST_F(DataFileFaultsTest, AFileTheUserMayNotReadIsAccessDeniedAndChangesNothing
     EXPECT_EQ(ReadFileBytes("dane.dat"), "Dom\r\n0123\r\n");
 }
 
+TEST_F(DataFileFaultsTest, AFolderThatTakesNoNewFileRefusesTheSaveAndKeepsTheFile) {
+    // The file may be written, its folder not: a save cannot put the new
+    // file beside the old one, and writing over the old one could lose it.
+    WriteFileBytes("dane.dat", "Dom\r\n0123\r\n");
+    ASSERT_EQ(::chmod("dane.dat", 0666), 0);
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0755), 0);
+    m_table.SetSlotDescription(0, "nowy");
+
+    const int code = ErrorCodeAsAnotherUser([this] {
+        RecordingMessageBoxes boxes;
+        SaveTable(m_table, boxes);
+        ::_exit(0);
+    });
+    if (code == -1) {
+        GTEST_SKIP() << "cannot run a child process as another user here";
+    }
+    if (::geteuid() != 0 && ::access(m_directory.path().c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "the folder stays writable for this user";
+    }
+    EXPECT_EQ(code, EACCES);
+    EXPECT_EQ(InOutErrorMessage(code), "File access denied");
+    EXPECT_EQ(ReadFileBytes("dane.dat"), "Dom\r\n0123\r\n");
+}
+
 TEST_F(DataFileFaultsTest, ASaveCutOffAtEveryByteLeavesTheOldFileWhole) {
     m_table.SetSlotDescription(0, "stary");
     SaveTable(m_table, m_boxes);

@@ -146,6 +146,22 @@ TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowEnabled)
     EXPECT_EQ(window->Programming().RecordIndex(), 128);
 }
 
+TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    LinkPort("COM1");
+    window->Button1->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(window->Button1, Qt::Key_Return);
+    ASSERT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "a disabled window has no focus";
+    EXPECT_EQ(RunToTheEnd().size(), 4224u);
+
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+}
+
 TEST_F(ProgrammingWindowTest, APortThatIsBusyOrMissingStartsNoRunButTheTableIsSaved) {
     FillTable();
     TermiosSerialLayer otherProgram;

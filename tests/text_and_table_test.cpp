@@ -109,6 +109,23 @@ TEST(PhoneBookTableTest, TheViewSeesExactlyTheCells) {
     EXPECT_FALSE(table.flags(table.index(3, 0)) & Qt::ItemIsEditable);
 }
 
+TEST(PhoneBookTableTest, AHugeCellShowsItsBeginningOnly) {
+    PhoneBookTable table;
+    const std::string huge = "\xA3" + std::string(50 * 1024 * 1024, 'x');
+    table.SetSlotDescription(0, huge);
+    table.SetSlotNumber(0, std::string(PhoneBookTable::ShownTextLength, '7'));
+
+    const QString shown = table.data(table.index(0, 0)).toString();
+    EXPECT_EQ(shown.size(), static_cast<qsizetype>(PhoneBookTable::ShownTextLength) + 1);
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Łxxx")));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(table.data(table.index(0, 0), Qt::AccessibleTextRole).toString(), shown);
+    // A text up to the limit is shown whole, and the cell itself is never cut.
+    EXPECT_EQ(table.data(table.index(0, 1)).toString(),
+              QString(static_cast<qsizetype>(PhoneBookTable::ShownTextLength), QChar('7')));
+    EXPECT_TRUE(table.GetSlotDescription(0) == huge);
+}
+
 TEST(ExceptionBoxTest, ApplicationTitleFromTheProgramFile) {
     const struct {
         const char* path;

@@ -267,8 +267,18 @@ protected:
     }
 
     // The clicks of BitBtn1, Button1, Button2, Button3 since the last call.
+    // Accelerators click by animation, some 100 ms after the key: the first
+    // click is awaited for up to a second, then late ones for a little more.
     std::vector<int> TakeClicks() {
-        QTest::qWait(200);  // accelerators click by animation
+        auto total = [this] {
+            qsizetype sum = 0;
+            for (auto& spy : spies) {
+                sum += spy->count();
+            }
+            return sum;
+        };
+        (void)QTest::qWaitFor([&] { return total() > 0; }, 1000);
+        QTest::qWait(50);
         std::vector<int> counts;
         for (auto& spy : spies) {
             counts.push_back(static_cast<int>(spy->count()));
@@ -311,13 +321,15 @@ TEST_F(WindowKeyboardTest, EnterClicksTheFocusedPushButtonOrElseOk) {
 }
 
 TEST_F(WindowKeyboardTest, EnterWithAModifierAndEscapeClickNothing) {
-    for (QWidget* focused : std::initializer_list<QWidget*>{window->StringGrid1, window->Edit2,
-                                                            window->Button2, window->CheckBox1}) {
+    for (QWidget* focused : std::initializer_list<QWidget*>{
+             window->StringGrid1, window->Edit2, window->BitBtn1, window->Button1, window->Button2,
+             window->Button3, window->CheckBox1, window->RadioButton1}) {
         SCOPED_TRACE(focused->objectName().toStdString());
         Focus(focused);
         for (Qt::KeyboardModifier modifier :
              {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
             QTest::keyClick(focused, Qt::Key_Return, modifier);
+            QTest::keyClick(focused, Qt::Key_Enter, modifier | Qt::KeypadModifier);
         }
         QTest::keyClick(focused, Qt::Key_Escape);
         EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 0}));
