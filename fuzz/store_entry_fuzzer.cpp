@@ -1,6 +1,7 @@
-// The editor's store and clear with any texts in the three boxes: no crash,
-// the table untouched whenever a box is shown, and otherwise only the one
-// slot written, within the limits that the device needs.
+// The editor's store and clear with any texts typed or pasted into the three
+// boxes: no crash, the table untouched whenever a box is shown, and otherwise
+// only the one slot written, within the limits that the device needs and
+// with nothing that a save and a load would not give back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "app/entry_editor.h"
 #include "app/phone_book_table.h"
+#include "app/single_line_text.h"
+#include "app/windows1250.h"
 #include "device/device_record.h"
 
 namespace {
@@ -41,6 +44,15 @@ EntryTexts TextsOf(const std::string& rest) {
     return texts;
 }
 
+std::string InBox(const std::string& typed) {
+    return windows1250::FromQString(SingleLineText(windows1250::ToQString(typed)));
+}
+
+// A text that a save and a load give back as it is.
+bool SurvivesTheFile(const std::string& text) {
+    return text.find('\r') == std::string::npos && text.find('\x1a') == std::string::npos;
+}
+
 void Check(bool condition) {
     if (!condition) {
         std::abort();
@@ -55,8 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const bool autoIncrement = (data[0] & 1) != 0;
     const bool clear = (data[0] & 2) != 0;
-    const EntryTexts texts =
+    const EntryTexts typed =
         TextsOf(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+
+    // What the edit boxes hold of the typed texts, as the handlers read them.
+    EntryTexts texts;
+    texts.position = InBox(typed.position);
+    texts.description = InBox(typed.description);
+    texts.number = InBox(typed.number);
 
     // One table for the whole run, so that stores pile up as in use.
     static PhoneBookTable& table = *[] {
@@ -79,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(p >= 0 && p < PhoneBookTable::SlotCount);
     Check(table.Cell(p + 1, 0) == PhoneBookTable::ChangedLabel(p));
     Check(CheckSlot(table.GetSlotDescription(p), table.GetSlotNumber(p)) == SlotFault::None);
+    Check(SurvivesTheFile(table.GetSlotDescription(p)) && SurvivesTheFile(table.GetSlotNumber(p)));
     if (clear) {
         Check(table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty());
     } else {
