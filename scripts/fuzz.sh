@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a set time.
 #   scripts/fuzz.sh [seconds per target] [target ...]
-# The seed corpora in fuzz/corpus/ are copied to build-fuzz/corpus/, where the
+# The starting corpora in fuzz/corpus/ are copied to build-fuzz/corpus/, where the
 # runs keep what they find; crashes land in build-fuzz/findings/.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
