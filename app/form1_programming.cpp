@@ -59,6 +59,11 @@ std::unique_ptr<RunWindow> TForm1::CreateRunWindow() {
 }
 
 void TForm1::Button1Click() {
+    // The disabled window keeps a second start out, except for a click that
+    // was already on its way (an accelerator clicks a moment after its key).
+    if (m_run->Running()) {
+        return;
+    }
     // A slot that only a hand-edited data file can bring would go out as a
     // corrupt record: such a table starts no run, and the port stays shut.
     if (m_run->CheckSlots(*m_table)) {

@@ -1,12 +1,14 @@
 #include "device/termios_serial_layer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace {
 
@@ -93,8 +95,8 @@ void SetModemLine(int fd, int line, bool on) {
 }  // namespace
 
 SerialHandle TermiosSerialLayer::Open(const std::string& path) {
-    // Not blocking while the port is opened, so that a line without carrier
-    // does not hold the open up; the writes are made synchronous below.
+    // Never blocking: a line without carrier does not hold the open up, and
+    // Write waits for the port itself, for a limited time.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return InvalidSerialHandle;
@@ -104,11 +106,6 @@ SerialHandle TermiosSerialLayer::Open(const std::string& path) {
         return InvalidSerialHandle;
     }
     (void)::ioctl(fd, TIOCEXCL);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        Close(fd);
-        return InvalidSerialHandle;
-    }
     return fd;
 }
 
@@ -226,16 +223,35 @@ bool TermiosSerialLayer::ApplySettings(SerialHandle port, const PortSettings& se
 
 bool TermiosSerialLayer::Write(SerialHandle port, const void* data, std::size_t size) {
     const char* next = static_cast<const char*>(data);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_writeTimeoutMs);
     while (size > 0) {
         const ssize_t written = ::write(port, next, size);
+        if (written > 0) {
+            next += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
-            return false;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd room{port, POLLOUT, 0};
+            const int ready =
+                left.count() > 0 ? ::poll(&room, 1, static_cast<int>(left.count())) : 0;
+            if (ready > 0 && (room.revents & POLLOUT) != 0) {
+                continue;
+            }
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            // The port takes nothing more: what it holds would only keep the
+            // close waiting for it to drain.
+            (void)::tcflush(port, TCOFLUSH);
         }
-        next += written;
-        size -= static_cast<std::size_t>(written);
+        return false;
     }
     return true;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 # dpkg-dev and file: the Debian package's computed dependencies
 # (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry.
-packages=(qt6-base-dev fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils "$@")
+packages=(qt6-base-dev libgtest-dev fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

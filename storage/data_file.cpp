@@ -110,13 +110,17 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Writes over the file where it stands: for what is no regular file (a
-// device, a pipe), and where the folder takes no new file.
+// Writes over what stands under the name and is no regular file (a device,
+// a pipe), which cannot be replaced. A pipe that nobody reads refuses the
+// open at once instead of holding the window up.
 void WriteInPlace(const std::string& path, const std::string& content,
                   const FileWriteCalls& calls) {
-    FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) {
+        throw InOutError(errno);
+    }
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         throw InOutError(errno);
     }
     WriteAll(file.get(), content, calls);
@@ -188,9 +192,12 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
     ::fcntl(file.get(), F_SETFD, FD_CLOEXEC);
 
     if (exists) {
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            // Keep the owner where we may; a user who may not simply owns the copy.
-            (void)::fchown(file.get(), old.st_uid, old.st_gid);
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+            // Only root may give the file away; a member of its group keeps
+            // at least the group, so that the others who share it may still
+            // write it. Otherwise the saving user owns the new file.
+            (void)::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid);
         }
         ::fchmod(file.get(), old.st_mode & 07777);
     } else {

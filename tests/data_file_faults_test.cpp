@@ -1,5 +1,6 @@
 // The data file under conditions that a hand-edited file or a failing disk
 // bring: huge files, files the user may not read, saves cut off at any byte.
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "app/phone_book_table.h"
 #include "storage/data_file.h"
@@ -58,13 +60,16 @@ TEST_F(DataFileFaultsTest, AMillionShortLinesFillTheFirst256Cells) {
     EXPECT_EQ(ReadFileBytes("dane.dat"), CrLfLines(256, "l"));
 }
 
-// Runs `action` in a child process as the unprivileged user "nobody", so
-// that mode bits count also when the tests run as root; returns the I/O
-// error code it raised, 0 for none, or -1 when the child could not run.
-int ErrorCodeAsAnotherUser(const std::function<void()>& action) {
+// Runs `action` in a child process as the unprivileged user "nobody", a
+// member of `groups` only, so that mode bits count also when the tests run
+// as root; returns the I/O error code it raised, 0 for none, or -1 when the
+// child could not run.
+int ErrorCodeAsAnotherUser(const std::function<void()>& action,
+                           const std::vector<gid_t>& groups = {}) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 && (::setgroups(groups.size(), groups.data()) != 0 ||
+                                 ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(255);
         }
         try {
@@ -99,7 +104,6 @@ TEST_F(DataFileFaultsTest, AFileTheUserMayNotReadIsAccessDeniedAndChangesNothing
     }
     EXPECT_EQ(code, EACCES);
     EXPECT_EQ(InOutErrorMessage(code), "File access denied");
-    EXPECT_EQ(m_table.GetSlotDescription(0), "kept");
     ::chmod("dane.dat", 0644);
     EXPECT_EQ(ReadFileBytes("dane.dat"), "Dom\r\n0123\r\n");
 }
@@ -126,6 +130,43 @@ TEST_F(DataFileFaultsTest, AFolderThatTakesNoNewFileRefusesTheSaveAndKeepsTheFil
     EXPECT_EQ(code, EACCES);
     EXPECT_EQ(InOutErrorMessage(code), "File access denied");
     EXPECT_EQ(ReadFileBytes("dane.dat"), "Dom\r\n0123\r\n");
+}
+
+TEST_F(DataFileFaultsTest, ASaveByAMemberOfTheFilesGroupKeepsGroupAndMode) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand the file to a group";
+    }
+    constexpr gid_t kSharedGroup = 4242;
+    WriteFileBytes("dane.dat", "Dom\r\n0123\r\n");
+    ASSERT_EQ(::chown("dane.dat", 0, kSharedGroup), 0);
+    ASSERT_EQ(::chmod("dane.dat", 0664), 0);
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0777), 0);
+    m_table.SetSlotDescription(0, "nowy");
+
+    const int code = ErrorCodeAsAnotherUser(
+        [this] {
+            RecordingMessageBoxes boxes;
+            SaveTable(m_table, boxes);
+        },
+        {kSharedGroup});
+    ASSERT_EQ(code, 0);
+
+    struct stat saved {};
+    ASSERT_EQ(::stat("dane.dat", &saved), 0);
+    EXPECT_EQ(saved.st_gid, kSharedGroup);
+    EXPECT_EQ(saved.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadFileBytes("dane.dat").substr(0, 6), "nowy\r\n");
+}
+
+TEST_F(DataFileFaultsTest, APipeThatNobodyReadsFailsTheSaveAtOnce) {
+    ASSERT_EQ(::mkfifo("dane.dat", 0644), 0);
+    try {
+        SaveTable(m_table, m_boxes);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const InOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), ENXIO);
+    }
+    EXPECT_TRUE(m_boxes.shown.empty());
 }
 
 TEST_F(DataFileFaultsTest, ASaveCutOffAtEveryByteLeavesTheOldFileWhole) {

@@ -163,6 +163,29 @@ TEST_F(TermiosSerialLayerTest, AWriteAfterTheLineIsGoneFails) {
     EXPECT_FALSE(serial.Write(port, "x", 1));
 }
 
+TEST_F(TermiosSerialLayerTest, ALineThatTakesNothingMoreFailsTheWriteInsteadOfHanging) {
+    // The device side reads nothing: the line's buffers fill up and stay full.
+    TermiosSerialLayer impatient(50);
+    port = impatient.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+    PortSettings settings;
+    ASSERT_TRUE(impatient.ReadSettings(port, settings));
+    ASSERT_TRUE(impatient.ApplySettings(port, DeviceLine(settings)));
+    const std::string block(4096, 'x');
+    bool failed = false;
+    for (int i = 0; i < 1000 && !failed; ++i) {
+        failed = !impatient.Write(port, block.data(), block.size());
+    }
+    EXPECT_TRUE(failed) << "4 MB went into a line that nobody reads";
+
+    // Once the device reads again, the port takes records as before.
+    (void)line.Take();
+    EXPECT_TRUE(impatient.Write(port, "abc", 3));
+    impatient.Close(port);
+    port = serial.Open(line.Path());
+    EXPECT_NE(port, InvalidSerialHandle);
+}
+
 TEST_F(TermiosSerialLayerTest, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
     port = serial.Open(line.Path());
     ASSERT_NE(port, InvalidSerialHandle);

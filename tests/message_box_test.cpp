@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -31,12 +32,16 @@ struct SeenBox {
 };
 
 // Shows one box through `show`, looks at it once it is up, runs `onOpen`, and
-// `closeAfterMs` later runs `beforeClose` and closes the box with its button.
+// as soon as `readyToClose` holds (or, as a guard, after ten seconds) runs
+// `beforeClose` and closes the box with its button.
 SeenBox ShowAndClose(
     const std::function<void()>& show, const std::function<void()>& onOpen = [] {},
-    const std::function<void()>& beforeClose = [] {}, int closeAfterMs = 0) {
+    const std::function<bool()>& readyToClose = [] { return true; },
+    const std::function<void()>& beforeClose = [] {}) {
     SeenBox seen;
     bool closed = false;
+    QElapsedTimer open;
+    std::function<void()> closeWhenReady;
     std::function<void()> look = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) {
@@ -57,11 +62,17 @@ SeenBox ShowAndClose(
             std::abs(ok->mapTo(box, ok->rect().center()).x() - box->rect().center().x());
         seen.maximizable = box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
         onOpen();
-        QTimer::singleShot(closeAfterMs, box, [&, box] {
+        open.start();
+        closeWhenReady = [&, box] {
+            if (!readyToClose() && open.elapsed() < 10000) {
+                QTimer::singleShot(10, box, closeWhenReady);
+                return;
+            }
             beforeClose();
             box->buttons().first()->click();
             closed = true;
-        });
+        };
+        closeWhenReady();
     };
     QTimer::singleShot(0, look);
     show();
@@ -122,7 +133,7 @@ TEST(QtMessageBoxesTest, ABoxOverADisabledWindowIsUsableAndTimersTick) {
     int ticksAtClose = 0;
     const SeenBox seen =
         ShowAndClose([&] { boxes.ShowInformation("Dane"); }, [&] { ticksAtOpen = ticks; },
-                     [&] { ticksAtClose = ticks; }, 300);
+                     [&] { return ticks - ticksAtOpen >= 5; }, [&] { ticksAtClose = ticks; });
     const int ticksWhileOpen = ticksAtClose - ticksAtOpen;
     EXPECT_TRUE(seen.enabled);
     EXPECT_GE(ticksWhileOpen, 5);

@@ -162,6 +162,21 @@ TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
     EXPECT_EQ(QApplication::focusWidget(), window->Button1);
 }
 
+TEST_F(ProgrammingWindowTest, AClickOnItsWayWhenTheRunStartsStartsNoSecondOne) {
+    LinkPort("COM1");
+    // Alt+P clicks by animation, a moment later: a direct click in between
+    // starts the run, and the animated one arrives at a disabled window.
+    window->Button1->animateClick();
+    window->Button1->click();
+    ASSERT_TRUE(window->Timer1->isActive());
+    QTest::qWait(300);
+
+    EXPECT_EQ(RunToTheEnd(), Stream());
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+    EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingEndStatus);
+    EXPECT_TRUE(PortIsFree());
+}
+
 TEST_F(ProgrammingWindowTest, APortThatIsBusyOrMissingStartsNoRunButTheTableIsSaved) {
     FillTable();
     TermiosSerialLayer otherProgram;
