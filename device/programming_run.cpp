@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kLastPosition = PhoneBookTable::SlotCount - 1;
-constexpr std::uint32_t kRtsOnBit = 0x1000;     // fRtsControl: RTS_CONTROL_ENABLE
-constexpr std::uint32_t kBelowRtsBits = 0xFFF;  // fRtsControl and up cleared
 
 }  // namespace
 
@@ -66,11 +64,11 @@ bool ProgrammingRun::SetUpLine() {
     if (!m_serial.ApplySettings(m_portHandle, m_portSettings)) {
         return false;
     }
-    m_portSettings.Flags |= kRtsOnBit;
+    m_portSettings.Set(PortSettings::fRtsControl, PortSettings::RTS_CONTROL_ENABLE);
     if (!m_serial.ApplySettings(m_portHandle, m_portSettings)) {
         return false;
     }
-    m_portSettings.Flags &= kBelowRtsBits;
+    m_portSettings.Set(PortSettings::fRtsControl, PortSettings::RTS_CONTROL_DISABLE);
     return m_serial.ApplySettings(m_portHandle, m_portSettings);
 }
 
