@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace app {
+
 QPixmap DrawProgramIcon(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -80,3 +82,5 @@ QIcon CheckMarkGlyph() {
     icon.addPixmap(DrawCheckMark(Qt::NoBrush, QColor(128, 128, 128)), QIcon::Disabled);
     return icon;
 }
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include <qdrawutil.h>
 #include <QPainter>
 
+namespace app {
+
 TBevel::TBevel(Shape shape, QWidget* parent) : QWidget(parent), m_shape(shape) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -17,3 +19,5 @@ void TBevel::paintEvent(QPaintEvent*) {
         qDrawShadeLine(&painter, 0, y, width() - 1, y, palette(), /*sunken=*/true, 1, 0);
     }
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace app {
+
 // An etched (lowered) frame or a single etched line along the bottom edge of
 // its rectangle. It only draws: mouse input passes through to what lies under it.
 class TBevel : public QWidget {
@@ -17,3 +19,5 @@ protected:
 private:
     Shape m_shape;
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/exception_box.h"
 
+namespace app {
+
 std::string ApplicationTitle(const std::string& programFilePath) {
     const size_t slash = programFilePath.find_last_of('/');
     std::string name =
@@ -22,3 +24,5 @@ std::string ExceptionBoxText(const std::string& message) {
     }
     return message;
 }
+
+}  // namespace app

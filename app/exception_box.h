@@ -4,7 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "app/message_boxes.h"
+#include "phonebook/message_boxes.h"
+
+namespace app {
+
+using phonebook::MessageBoxes;
 
 // The title of the exception box: the program file's name without its
 // folder, cut at its first ".", every character after the first in lower
@@ -28,3 +32,5 @@ void RunHandler(MessageBoxes& boxes, Handler&& handler) noexcept {
         boxes.ShowException(ExceptionBoxText("Unknown exception"));
     }
 }
+
+}  // namespace app

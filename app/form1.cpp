@@ -16,13 +16,15 @@
 #include "app/artwork.h"
 #include "app/bevel.h"
 #include "app/exception_box.h"
-#include "app/phone_book_table.h"
-#include "app/single_line_text.h"
+#include "app/grid_model.h"
+#include "app/single_line_validator.h"
 #include "app/string_grid.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 #include "device/serial_layer.h"
 #include "storage/data_file.h"
+
+namespace app {
 
 const char* const TForm1::Caption =
     "   Programator elektronicznej książki telefonicznej      V 2.0";
@@ -62,12 +64,12 @@ void SetHint(QWidget* widget, const char* hint) {
 
 }  // namespace
 
-TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
-    : TForm1(boxes, SystemSerialLayer(), SystemDeviceFolder, parent) {}
+TForm1::TForm1(phonebook::MessageBoxes& boxes, QWidget* parent)
+    : TForm1(boxes, device::SystemSerialLayer(), device::SystemDeviceFolder(), parent) {}
 
-TForm1::TForm1(MessageBoxes& boxes, SerialLayer& serial, const std::string& deviceFolder,
-               QWidget* parent)
-    : QWidget(parent), m_boxes(boxes), m_table(new PhoneBookTable(this)) {
+TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
+               const std::string& deviceFolder, QWidget* parent)
+    : QWidget(parent), m_boxes(boxes), m_model(new PhoneBookModel(m_table, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(Caption));
     setWindowIcon(ProgramIcon());
@@ -78,7 +80,7 @@ TForm1::TForm1(MessageBoxes& boxes, SerialLayer& serial, const std::string& devi
 
     CreateControls();
     m_runWindow = CreateRunWindow();
-    m_run = std::make_unique<ProgrammingRun>(serial, deviceFolder, m_boxes, *m_runWindow);
+    m_run = std::make_unique<device::ProgrammingRun>(serial, deviceFolder, m_boxes, *m_runWindow);
     ConnectHandlers();
     SetTabOrder();
     SetAccessibleTexts();
@@ -164,7 +166,7 @@ void TForm1::CreateControls() {
     Label7 = label("Label7", 744, 184, "0");
     SetHint(Label7, "Ilość cyfr numeru");
 
-    StringGrid1 = new TStringGrid(m_table, m_scale, m_canvas);
+    StringGrid1 = new TStringGrid(m_model, m_scale, m_canvas);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(Scaled(8, 8, 473, 537));
     SetHint(StringGrid1, "Dane do zapisu");
@@ -314,10 +316,17 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::FormActivate() {
     m_run->ClearPortError();
-    m_table->ResetTableLabels();
-    LoadTable(*m_table);
+    m_table.ResetTableLabels();
+    storage::LoadTable(m_table);
 }
 
 void TForm1::Button3Click() {
-    SaveTable(*m_table, m_boxes);
+    SaveTable();
 }
+
+void TForm1::SaveTable() {
+    storage::WriteTableFile(m_table);
+    m_boxes.ShowInformation(SavedMessage);
+}
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "phonebook/phone_book_table.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -11,19 +13,32 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTimer;
+
+namespace phonebook {
 class MessageBoxes;
-class PhoneBookTable;
+}
+
+namespace device {
 class ProgrammingRun;
 class RunWindow;
 class SerialLayer;
+}  // namespace device
+
+namespace app {
+
+class PhoneBookModel;
 class TBevel;
 class TStringGrid;
 
+inline constexpr char SavedMessage[] = "Dane zostały zapamiętane w pliku dane.dat";
+
 // The program's one window: the phone-book grid on the left, the entry
 // editor framed at the top right, the port choice and the programming
-// controls framed at the bottom right. Its handlers carry the program's work;
-// every one of them runs through RunHandler, so an exception that leaves it
-// ends in the exception box and never reaches Qt's event loop.
+// controls framed at the bottom right. Its handlers read the controls, hand
+// the work to the phone book's editor, the data file and the programming run,
+// and show what comes back; every one of them runs through RunHandler, so an
+// exception that leaves it ends in the exception box and never reaches Qt's
+// event loop.
 //
 // The controls keep their designer names and are public, as on a designer form.
 class TForm1 : public QWidget {
@@ -31,16 +46,16 @@ public:
     static const char* const Caption;
 
     // The program's window: its ports are the system's serial ports.
-    explicit TForm1(MessageBoxes& boxes, QWidget* parent = nullptr);
+    explicit TForm1(phonebook::MessageBoxes& boxes, QWidget* parent = nullptr);
     // A window whose programming run opens its ports through `serial`, with
     // the port names leading into `deviceFolder` instead of "/dev".
-    TForm1(MessageBoxes& boxes, SerialLayer& serial, const std::string& deviceFolder,
-           QWidget* parent = nullptr);
+    TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
+           const std::string& deviceFolder, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    PhoneBookTable& Table() { return *m_table; }
+    phonebook::PhoneBookTable& Table() { return m_table; }
     // The programming run: the port, its settings, PortError and RecordIndex.
-    ProgrammingRun& Programming() { return *m_run; }
+    device::ProgrammingRun& Programming() { return *m_run; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
     double LayoutScale() const { return m_scale; }
 
@@ -54,9 +69,12 @@ public:
     void Edit3Change();
     void Timer1Timer();
 
-    // The programming run's routines.
+    // The routines that go with the handlers.
     void OpenPort();
     void SendRecord();
+    // Writes the table to "dane.dat" and, when all of it is on disk, shows
+    // the information box. Raises storage::InOutError.
+    void SaveTable();
 
     // Labels size themselves to their text.
     static void SetLabelText(QLabel* label, const QString& text);
@@ -99,14 +117,17 @@ private:
     QRect Scaled(int left, int top, int width, int height) const;
     template <typename Handler>
     void Run(Handler&& handler);
-    std::unique_ptr<RunWindow> CreateRunWindow();
+    std::unique_ptr<device::RunWindow> CreateRunWindow();
 
-    MessageBoxes& m_boxes;
-    PhoneBookTable* m_table;
-    std::unique_ptr<RunWindow> m_runWindow;
-    std::unique_ptr<ProgrammingRun> m_run;
+    phonebook::MessageBoxes& m_boxes;
+    phonebook::PhoneBookTable m_table;
+    PhoneBookModel* m_model;
+    std::unique_ptr<device::RunWindow> m_runWindow;
+    std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;
     bool m_activated = false;
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_canvas = nullptr;
 };
+
+}  // namespace app

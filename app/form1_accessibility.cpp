@@ -9,6 +9,8 @@
 #include "app/form1.h"
 #include "app/string_grid.h"
 
+namespace app {
+
 // Names and descriptions of the controls for screen readers.
 //
 // The edit boxes are named by the labels in front of them, which also become
@@ -73,3 +75,5 @@ void TForm1::SetAccessibleTexts() {
     NameByHint(Label7);
     NameByHint(StringGrid1);
 }
+
+}  // namespace app

@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "app/entry_editor.h"
 #include "app/form1.h"
-#include "app/message_boxes.h"
-#include "app/windows1250.h"
+#include "app/qt_text.h"
+#include "phonebook/entry_editor.h"
+#include "phonebook/message_boxes.h"
+
+namespace app {
 
 // The entry editor's handlers. The decisions are StoreEntry's and
 // ClearEntry's; here the boxes' texts cross to Windows-1250 bytes and back,
@@ -14,8 +16,13 @@
 
 namespace {
 
+using phonebook::EditorMessage;
+using phonebook::EditorOutcome;
+using phonebook::EntryTexts;
+using phonebook::MessageBoxes;
+
 std::string BoxText(const QLineEdit* box) {
-    return windows1250::FromQString(box->text());
+    return FromQString(box->text());
 }
 
 EntryTexts ReadEntryBoxes(const TForm1& form) {
@@ -26,7 +33,7 @@ EntryTexts ReadEntryBoxes(const TForm1& form) {
 // keeps its cursor, its selection and its undo steps.
 void WriteBox(QLineEdit* box, const std::string& text) {
     if (BoxText(box) != text) {
-        box->setText(windows1250::ToQString(text));
+        box->setText(ToQString(text));
     }
 }
 
@@ -58,10 +65,10 @@ QString CharacterCount(const QLineEdit* box) {
 
 void TForm1::BitBtn1Click() {
     // Trim the three boxes and write the results back; the counters follow.
-    const EntryTexts trimmed = TrimEntryTexts(ReadEntryBoxes(*this));
+    const EntryTexts trimmed = phonebook::TrimEntryTexts(ReadEntryBoxes(*this));
     WriteEntryBoxes(*this, trimmed);
     // Check the entry and write its slot, or stop with one box.
-    const EditorOutcome outcome = StoreEntry(*m_table, trimmed, CheckBox1->isChecked());
+    const EditorOutcome outcome = phonebook::StoreEntry(m_table, trimmed, CheckBox1->isChecked());
     ShowMessage(m_boxes, outcome.message);
     // A wrong number empties its box; auto-increment moves on to the next position.
     WriteEntryBoxes(*this, outcome.texts);
@@ -70,7 +77,7 @@ void TForm1::BitBtn1Click() {
 void TForm1::Button2Click() {
     // Check the untrimmed position and empty its slot, or stop with one box.
     const EditorOutcome outcome =
-        ClearEntry(*m_table, ReadEntryBoxes(*this), CheckBox1->isChecked());
+        phonebook::ClearEntry(m_table, ReadEntryBoxes(*this), CheckBox1->isChecked());
     ShowMessage(m_boxes, outcome.message);
     // After a clear the description and number boxes are empty; auto-increment
     // moves on to the next position.
@@ -84,3 +91,5 @@ void TForm1::Edit2Change() {
 void TForm1::Edit3Change() {
     SetLabelText(Label7, CharacterCount(Edit3));
 }
+
+}  // namespace app

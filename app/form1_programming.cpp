@@ -5,7 +5,8 @@
 
 #include "app/form1.h"
 #include "device/programming_run.h"
-#include "storage/data_file.h"
+
+namespace app {
 
 // The programming run's handlers. The run itself, with the port, the records
 // and the run's states, is ProgrammingRun; the window shows it.
@@ -14,7 +15,7 @@ namespace {
 
 // The run's view of the window: Label4, Label5, the window's enabled state
 // and Timer1.
-class Form1RunWindow : public RunWindow {
+class Form1RunWindow : public device::RunWindow {
 public:
     explicit Form1RunWindow(TForm1& form) : m_form(form) {}
 
@@ -54,7 +55,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RunWindow> TForm1::CreateRunWindow() {
+std::unique_ptr<device::RunWindow> TForm1::CreateRunWindow() {
     return std::make_unique<Form1RunWindow>(*this);
 }
 
@@ -66,13 +67,13 @@ void TForm1::Button1Click() {
     }
     // A slot that only a hand-edited data file can bring would go out as a
     // corrupt record: such a table starts no run, and the port stays shut.
-    if (m_run->CheckSlots(*m_table)) {
+    if (m_run->CheckSlots(m_table)) {
         OpenPort();
         if (!m_run->PortError()) {
             m_run->Start();
         }
     }
-    SaveTable(*m_table, m_boxes);
+    SaveTable();
 }
 
 void TForm1::Timer1Timer() {
@@ -94,5 +95,7 @@ void TForm1::OpenPort() {
 }
 
 void TForm1::SendRecord() {
-    m_run->SendRecord(*m_table);
+    m_run->SendRecord(m_table);
 }
+
+}  // namespace app

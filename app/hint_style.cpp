@@ -1,5 +1,7 @@
 #include "app/hint_style.h"
 
+namespace app {
+
 namespace {
 constexpr int kHintWakeUpDelayMs = 500;
 }
@@ -17,3 +19,5 @@ int HintStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace app {
+
 // Hints come up when the mouse has rested on a control for 500 ms.
 class HintStyle : public QProxyStyle {
 public:
@@ -11,3 +13,5 @@ public:
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
 };
+
+}  // namespace app

@@ -7,13 +7,13 @@
 #include "app/qt_message_boxes.h"
 
 int main(int argc, char** argv) {
-    ProgramApplication application(argc, argv);
-    application.setStyle(new HintStyle);
-    QtMessageBoxes boxes(ApplicationTitle(
+    app::ProgramApplication application(argc, argv);
+    application.setStyle(new app::HintStyle);
+    app::QtMessageBoxes boxes(app::ApplicationTitle(
         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()));
     application.SetMessageBoxes(&boxes);
 
-    TForm1 Form1(boxes);
+    app::TForm1 Form1(boxes);
     Form1.show();
     Form1.activateWindow();
     application.exec();

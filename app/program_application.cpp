@@ -1,7 +1,9 @@
 #include "app/program_application.h"
 
 #include "app/exception_box.h"
-#include "app/message_boxes.h"
+#include "phonebook/message_boxes.h"
+
+namespace app {
 
 ProgramApplication::ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -13,3 +15,5 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
     RunHandler(*m_boxes, [&] { result = QApplication::notify(receiver, event); });
     return result;
 }
+
+}  // namespace app

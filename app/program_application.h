@@ -2,7 +2,13 @@
 
 #include <QApplication>
 
+namespace phonebook {
 class MessageBoxes;
+}
+
+namespace app {
+
+using phonebook::MessageBoxes;
 
 // The application object. Every handler of the window catches its own
 // exceptions; should one still come through from Qt's event delivery, it is
@@ -17,3 +23,5 @@ public:
 private:
     MessageBoxes* m_boxes = nullptr;
 };
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+namespace app {
+
 namespace {
 
 // Room for the close box and the margins of a title bar.
@@ -69,3 +71,5 @@ void QtMessageBoxes::ShowInformation(const std::string& text) {
 void QtMessageBoxes::ShowException(const std::string& text) {
     ShowBox(QMessageBox::Critical, m_applicationTitle, text);
 }
+
+}  // namespace app

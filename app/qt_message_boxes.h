@@ -2,7 +2,11 @@
 
 #include <string>
 
-#include "app/message_boxes.h"
+#include "phonebook/message_boxes.h"
+
+namespace app {
+
+using phonebook::MessageBoxes;
 
 // The message boxes as the user sees them: QMessageBox dialogs built at the
 // moment they are shown, modal for the whole program and centred on the
@@ -18,3 +22,5 @@ public:
 private:
     std::string m_applicationTitle;
 };
+
+}  // namespace app

@@ -3,16 +3,18 @@
 #include <QHeaderView>
 #include <cmath>
 
-#include "app/phone_book_table.h"
+#include "app/grid_model.h"
+
+namespace app {
 
 namespace {
 constexpr int kColumnWidth = 150;
 constexpr int kRowHeight = 15;
 }  // namespace
 
-TStringGrid::TStringGrid(PhoneBookTable* table, double scale, QWidget* parent)
+TStringGrid::TStringGrid(PhoneBookModel* model, double scale, QWidget* parent)
     : QTableView(parent) {
-    setModel(table);
+    setModel(model);
     const int columnWidth = static_cast<int>(std::lround(kColumnWidth * scale));
     const int rowHeight = static_cast<int>(std::lround(kRowHeight * scale));
 
@@ -39,3 +41,5 @@ TStringGrid::TStringGrid(PhoneBookTable* table, double scale, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
 }
+
+}  // namespace app

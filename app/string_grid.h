@@ -2,7 +2,9 @@
 
 #include <QTableView>
 
-class PhoneBookTable;
+namespace app {
+
+class PhoneBookModel;
 
 // The view of the phone book: the fixed row and column of the table as
 // headers that do not scroll, the slots as cells that can be selected but not
@@ -10,7 +12,9 @@ class PhoneBookTable;
 // window's accelerators) and Tab leaves it.
 class TStringGrid : public QTableView {
 public:
-    TStringGrid(PhoneBookTable* table, double scale, QWidget* parent);
+    TStringGrid(PhoneBookModel* model, double scale, QWidget* parent);
 
     void keyboardSearch(const QString&) override {}
 };
+
+}  // namespace app

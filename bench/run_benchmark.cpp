@@ -29,14 +29,24 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/message_boxes.h"
-#include "app/phone_book_table.h"
 #include "device/device_record.h"
 #include "device/port_paths.h"
 #include "device/serial_layer.h"
+#include "phonebook/message_boxes.h"
+#include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 
 namespace {
+
+using app::TForm1;
+using device::DeviceRecord;
+using device::PortPath;
+using device::SystemSerialLayer;
+using phonebook::MessageBoxes;
+using phonebook::PhoneBookTable;
+using storage::DataFileName;
+using storage::FormatTableFile;
+using storage::ReplaceFileContent;
 
 constexpr int kRecords = PhoneBookTable::SlotCount;
 constexpr int kStreamBytes = kRecords * DeviceRecord::Size;
@@ -247,12 +257,7 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(listener, &status, 0);
 
-    std::string expected;
-    for (int p = 0; p < kRecords; ++p) {
-        const PhoneBookTable& table = window.Table();
-        expected +=
-            BuildDeviceRecord(p, table.GetSlotDescription(p), table.GetSlotNumber(p)).Bytes();
-    }
+    const std::string expected = device::RecordStream(window.Table());
     std::printf("received        %zu bytes, %zu records, %s\n", arrivals.bytes.size(),
                 arrivals.recordStarts.size(),
                 arrivals.bytes == expected ? "the stream as sent" : "NOT the stream sent");

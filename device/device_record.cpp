@@ -2,16 +2,14 @@
 
 #include <stdexcept>
 
-#include "app/phone_book_table.h"
+#include "phonebook/phone_book_table.h"
+
+namespace device {
 
 namespace {
 
 constexpr std::uint8_t kDescriptionPad = 0x20;
 constexpr std::uint8_t kDigitPad = 0xFF;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 }  // namespace
 
@@ -24,35 +22,10 @@ std::string DeviceRecord::Bytes() const {
     return bytes;
 }
 
-SlotFault CheckSlot(const std::string& description, const std::string& number) {
-    if (description.size() > static_cast<std::size_t>(PhoneBookTable::MaxDescriptionLength)) {
-        return SlotFault::DescriptionTooLong;
-    }
-    if (number.size() > static_cast<std::size_t>(PhoneBookTable::MaxNumberLength)) {
-        return SlotFault::NumberTooLong;
-    }
-    for (char c : number) {
-        if (!IsDigit(c)) {
-            return SlotFault::NumberNotDigits;
-        }
-    }
-    return SlotFault::None;
-}
-
-std::optional<SlotBeyondLimits> FindSlotBeyondLimits(const PhoneBookTable& table) {
-    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
-        const SlotFault fault = CheckSlot(table.GetSlotDescription(p), table.GetSlotNumber(p));
-        if (fault != SlotFault::None) {
-            return SlotBeyondLimits{p, fault};
-        }
-    }
-    return std::nullopt;
-}
-
 DeviceRecord BuildDeviceRecord(int position, const std::string& description,
                                const std::string& number) {
-    if (CheckSlot(description, number) != SlotFault::None || position < 0 ||
-        position >= PhoneBookTable::SlotCount) {
+    if (phonebook::CheckSlot(description, number) != phonebook::SlotFault::None ||
+        !phonebook::IsPosition(position)) {
         throw std::invalid_argument("slot beyond the limits of the device record");
     }
     DeviceRecord record;
@@ -67,3 +40,13 @@ DeviceRecord BuildDeviceRecord(int position, const std::string& description,
     record.SlotIndex = static_cast<std::uint8_t>(position);
     return record;
 }
+
+std::string RecordStream(const phonebook::PhoneBookTable& table) {
+    std::string stream;
+    for (int p = 0; p < phonebook::SlotCount; ++p) {
+        stream += BuildDeviceRecord(p, table.GetSlotDescription(p), table.GetSlotNumber(p)).Bytes();
+    }
+    return stream;
+}
+
+}  // namespace device

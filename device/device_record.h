@@ -5,12 +5,21 @@
 #include <optional>
 #include <string>
 
+#include "phonebook/slot_limits.h"
+
+namespace phonebook {
 class PhoneBookTable;
+}
+
+namespace device {
 
 // The record that the device receives for one slot: 33 bytes, with no
 // header, length, checksum or terminator.
 struct DeviceRecord {
     static constexpr int FieldLength = 16;
+    static_assert(FieldLength == phonebook::MaxDescriptionLength &&
+                      FieldLength == phonebook::MaxNumberLength,
+                  "a record has room for a slot within its limits");
     static constexpr int Size = 2 * FieldLength + 1;
 
     // The description's Windows-1250 bytes, padded with spaces (0x20).
@@ -24,26 +33,13 @@ struct DeviceRecord {
     std::string Bytes() const;
 };
 
-// What keeps a slot from going out as a record.
-enum class SlotFault {
-    None,
-    DescriptionTooLong,  // more than 16 bytes
-    NumberTooLong,       // more than 16 characters
-    NumberNotDigits,     // a character other than the digits 0 to 9
-};
-
-// A slot beyond the limits of the table: only a data file edited by hand can
-// bring one, since the entry editor stores none.
-struct SlotBeyondLimits {
-    int position;
-    SlotFault fault;
-};
-
-SlotFault CheckSlot(const std::string& description, const std::string& number);
-// The first slot, from position 0 on, that is beyond the limits.
-std::optional<SlotBeyondLimits> FindSlotBeyondLimits(const PhoneBookTable& table);
-
-// The record of one slot. The slot must be within the limits (CheckSlot gives
-// SlotFault::None); for any other it throws std::invalid_argument.
+// The record of one slot. The slot must be within the limits (phonebook::CheckSlot
+// gives SlotFault::None); for any other it throws std::invalid_argument.
 DeviceRecord BuildDeviceRecord(int position, const std::string& description,
                                const std::string& number);
+
+// The stream of a whole run: the 128 records of the table's slots, positions
+// 0 to 127 in this order, 4224 bytes. The slots must be within the limits.
+std::string RecordStream(const phonebook::PhoneBookTable& table);
+
+}  // namespace device

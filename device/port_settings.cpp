@@ -1,5 +1,7 @@
 #include "device/port_settings.h"
 
+namespace device {
+
 bool operator==(const PortSettings& a, const PortSettings& b) {
     return a.DCBlength == b.DCBlength && a.BaudRate == b.BaudRate && a.Flags == b.Flags &&
            a.wReserved == b.wReserved && a.XonLim == b.XonLim && a.XoffLim == b.XoffLim &&
@@ -7,3 +9,5 @@ bool operator==(const PortSettings& a, const PortSettings& b) {
            a.XonChar == b.XonChar && a.XoffChar == b.XoffChar && a.ErrorChar == b.ErrorChar &&
            a.EofChar == b.EofChar && a.EvtChar == b.EvtChar && a.wReserved1 == b.wReserved1;
 }
+
+}  // namespace device

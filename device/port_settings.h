@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace device {
+
 // The settings of a serial line as the program sets them up: one record with
 // the fields, and the bit fields of the flag word, of the Win32 DCB that the
 // device's line protocol was first written for. The serial layer turns it
@@ -84,3 +86,5 @@ bool operator==(const PortSettings& a, const PortSettings& b);
 inline bool operator!=(const PortSettings& a, const PortSettings& b) {
     return !(a == b);
 }
+
+}  // namespace device

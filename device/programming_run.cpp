@@ -2,17 +2,13 @@
 
 #include <utility>
 
-#include "app/message_boxes.h"
-#include "app/phone_book_table.h"
 #include "device/device_record.h"
 #include "device/port_paths.h"
 #include "device/run_messages.h"
+#include "phonebook/message_boxes.h"
+#include "phonebook/phone_book_table.h"
 
-namespace {
-
-constexpr int kLastPosition = PhoneBookTable::SlotCount - 1;
-
-}  // namespace
+namespace device {
 
 ProgrammingRun::ProgrammingRun(SerialLayer& serial, std::string deviceFolder, MessageBoxes& boxes,
                                RunWindow& window)
@@ -25,7 +21,7 @@ ProgrammingRun::~ProgrammingRun() {
 }
 
 bool ProgrammingRun::CheckSlots(const PhoneBookTable& table) {
-    const auto beyond = FindSlotBeyondLimits(table);
+    const auto beyond = phonebook::FindSlotBeyondLimits(table);
     if (beyond) {
         m_boxes.ShowError(SlotBeyondLimitsMessage(*beyond));
         return false;
@@ -99,8 +95,8 @@ void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
     const std::string number = table.GetSlotNumber(position);
     // The slots were checked at the start; the window keeps the table from
     // changing since, but a corrupt record must never go out.
-    const SlotFault fault = CheckSlot(description, number);
-    if (fault != SlotFault::None) {
+    const phonebook::SlotFault fault = phonebook::CheckSlot(description, number);
+    if (fault != phonebook::SlotFault::None) {
         Abort(SlotBeyondLimitsMessage({position, fault}));
         return;
     }
@@ -112,7 +108,7 @@ void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
         return;
     }
     m_window.SetProgress(std::to_string(position));
-    if (position == kLastPosition) {
+    if (position == phonebook::LastPosition) {
         m_window.StopTimer();
         m_running = false;
         m_window.SetProgress("");
@@ -139,3 +135,5 @@ void ProgrammingRun::ClosePort() {
     m_serial.Close(m_portHandle);
     m_portHandle = InvalidSerialHandle;
 }
+
+}  // namespace device

@@ -5,8 +5,15 @@
 #include "device/port_settings.h"
 #include "device/serial_layer.h"
 
+namespace phonebook {
 class MessageBoxes;
 class PhoneBookTable;
+}  // namespace phonebook
+
+namespace device {
+
+using phonebook::MessageBoxes;
+using phonebook::PhoneBookTable;
 
 // The parts of the main window that a programming run drives. Texts are
 // UTF-8.
@@ -32,8 +39,9 @@ public:
 // start of a run to its end, and the position of the next record.
 //
 // States: idle (no port held, the window enabled) and running (the port held,
-// the window disabled, the timer going). A run ends early only when the
-// system reports a write as failed.
+// the window disabled, the timer going). A run ends early, with an error box
+// and without the end text, when the system reports a write as failed or when
+// the slot due to go out is beyond the table's limits.
 class ProgrammingRun {
 public:
     ProgrammingRun(SerialLayer& serial, std::string deviceFolder, MessageBoxes& boxes,
@@ -90,3 +98,5 @@ private:
     // What Label5 shows; the run is the only one that writes it.
     std::string m_status;
 };
+
+}  // namespace device

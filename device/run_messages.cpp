@@ -1,5 +1,7 @@
 #include "device/run_messages.h"
 
+namespace device {
+
 std::string AtPosition(const char* message, int position) {
     std::string text = message;
     const std::string::size_type mark = text.find("%1");
@@ -9,7 +11,8 @@ std::string AtPosition(const char* message, int position) {
     return text;
 }
 
-std::string SlotBeyondLimitsMessage(const SlotBeyondLimits& slot) {
+std::string SlotBeyondLimitsMessage(const phonebook::SlotBeyondLimits& slot) {
+    using phonebook::SlotFault;
     switch (slot.fault) {
         case SlotFault::DescriptionTooLong:
             return AtPosition(SlotDescriptionTooLongMessage, slot.position);
@@ -22,3 +25,5 @@ std::string SlotBeyondLimitsMessage(const SlotBeyondLimits& slot) {
     }
     return {};
 }
+
+}  // namespace device

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "device/device_record.h"
+#include "phonebook/slot_limits.h"
+
+namespace device {
 
 // The texts that the programming run shows, UTF-8. A "%1" in a message stands
 // for the position it names; AtPosition puts it in.
@@ -26,4 +28,6 @@ inline constexpr char TimerFailedMessage[] =
 // The message with its position in place of "%1".
 std::string AtPosition(const char* message, int position);
 // The error box for a slot that cannot go out as a record.
-std::string SlotBeyondLimitsMessage(const SlotBeyondLimits& slot);
+std::string SlotBeyondLimitsMessage(const phonebook::SlotBeyondLimits& slot);
+
+}  // namespace device

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "device/port_settings.h"
 
-// A port opened by the serial layer; InvalidSerialHandle after a failed open.
-using SerialHandle = int;
+namespace device {
+
+// A port opened by the serial layer: a descriptor on POSIX systems, a handle
+// on Windows; InvalidSerialHandle (INVALID_HANDLE_VALUE there) after a failed
+// open.
+using SerialHandle = std::intptr_t;
 inline constexpr SerialHandle InvalidSerialHandle = -1;
 
 // What the programming run needs of the system's serial ports. The program
@@ -37,3 +42,5 @@ public:
 
 // The system's serial ports.
 SerialLayer& SystemSerialLayer();
+
+}  // namespace device

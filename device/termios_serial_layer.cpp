@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 
+namespace device {
+
 namespace {
 
 struct Speed {
@@ -86,6 +88,10 @@ bool ParityFlags(std::uint8_t parity, tcflag_t& flags) {
 // The control-mode bits that ApplySettings sets and then checks.
 constexpr tcflag_t kLineBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
 
+int Fd(SerialHandle port) {
+    return static_cast<int>(port);
+}
+
 void SetModemLine(int fd, int line, bool on) {
     // Ports without modem lines (pseudo terminals) refuse these calls; the
     // line settings hold all the same.
@@ -111,7 +117,7 @@ SerialHandle TermiosSerialLayer::Open(const std::string& path) {
 
 bool TermiosSerialLayer::ReadSettings(SerialHandle port, PortSettings& settings) {
     termios line;
-    if (::tcgetattr(port, &line) != 0) {
+    if (::tcgetattr(Fd(port), &line) != 0) {
         return false;
     }
     settings.BaudRate = BaudOf(::cfgetospeed(&line));
@@ -142,7 +148,7 @@ bool TermiosSerialLayer::ReadSettings(SerialHandle port, PortSettings& settings)
         (line.c_cflag & CSTOPB) != 0 ? PortSettings::TWOSTOPBITS : PortSettings::ONESTOPBIT;
 
     int modemLines = 0;
-    const bool haveModemLines = ::ioctl(port, TIOCMGET, &modemLines) == 0;
+    const bool haveModemLines = ::ioctl(Fd(port), TIOCMGET, &modemLines) == 0;
     const bool hardwareFlow = (line.c_cflag & CRTSCTS) != 0;
     settings.Flags = 0;
     settings.Set(PortSettings::fBinary, 1);
@@ -169,7 +175,7 @@ bool TermiosSerialLayer::ApplySettings(SerialHandle port, const PortSettings& se
     tcflag_t parity;
     termios line;
     if (!SpeedCode(settings.BaudRate, speed) || !CharacterSize(settings.ByteSize, size) ||
-        !ParityFlags(settings.Parity, parity) || ::tcgetattr(port, &line) != 0) {
+        !ParityFlags(settings.Parity, parity) || ::tcgetattr(Fd(port), &line) != 0) {
         return false;
     }
     // A raw line: the bytes go out as they are, nothing is edited, echoed,
@@ -201,22 +207,22 @@ bool TermiosSerialLayer::ApplySettings(SerialHandle port, const PortSettings& se
     line.c_cc[VSTOP] = static_cast<cc_t>(settings.XoffChar);
     line.c_cc[VEOF] = static_cast<cc_t>(settings.EofChar);
     if (::cfsetispeed(&line, speed) != 0 || ::cfsetospeed(&line, speed) != 0 ||
-        ::tcsetattr(port, TCSANOW, &line) != 0) {
+        ::tcsetattr(Fd(port), TCSANOW, &line) != 0) {
         return false;
     }
     // tcsetattr succeeds when any part of the change took; a line that did
     // not take the speed or the character format is not set up.
     termios applied;
-    if (::tcgetattr(port, &applied) != 0 || ::cfgetospeed(&applied) != speed ||
+    if (::tcgetattr(Fd(port), &applied) != 0 || ::cfgetospeed(&applied) != speed ||
         (applied.c_cflag & kLineBits) != (line.c_cflag & kLineBits)) {
         return false;
     }
 
     const std::uint32_t dtr = settings.Get(PortSettings::fDtrControl);
-    SetModemLine(port, TIOCM_DTR, dtr != PortSettings::DTR_CONTROL_DISABLE);
+    SetModemLine(Fd(port), TIOCM_DTR, dtr != PortSettings::DTR_CONTROL_DISABLE);
     const std::uint32_t rts = settings.Get(PortSettings::fRtsControl);
     if (rts != PortSettings::RTS_CONTROL_HANDSHAKE) {
-        SetModemLine(port, TIOCM_RTS, rts == PortSettings::RTS_CONTROL_ENABLE);
+        SetModemLine(Fd(port), TIOCM_RTS, rts == PortSettings::RTS_CONTROL_ENABLE);
     }
     return true;
 }
@@ -226,7 +232,7 @@ bool TermiosSerialLayer::Write(SerialHandle port, const void* data, std::size_t 
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(m_writeTimeoutMs);
     while (size > 0) {
-        const ssize_t written = ::write(port, next, size);
+        const ssize_t written = ::write(Fd(port), next, size);
         if (written > 0) {
             next += written;
             size -= static_cast<std::size_t>(written);
@@ -238,7 +244,7 @@ bool TermiosSerialLayer::Write(SerialHandle port, const void* data, std::size_t 
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            pollfd room{port, POLLOUT, 0};
+            pollfd room{Fd(port), POLLOUT, 0};
             const int ready =
                 left.count() > 0 ? ::poll(&room, 1, static_cast<int>(left.count())) : 0;
             if (ready > 0 && (room.revents & POLLOUT) != 0) {
@@ -249,7 +255,7 @@ bool TermiosSerialLayer::Write(SerialHandle port, const void* data, std::size_t 
             }
             // The port takes nothing more: what it holds would only keep the
             // close waiting for it to drain.
-            (void)::tcflush(port, TCOFLUSH);
+            (void)::tcflush(Fd(port), TCOFLUSH);
         }
         return false;
     }
@@ -259,11 +265,13 @@ bool TermiosSerialLayer::Write(SerialHandle port, const void* data, std::size_t 
 void TermiosSerialLayer::Close(SerialHandle port) {
     // On a pseudo terminal the exclusive flag would outlive the port's holder
     // for as long as the other side stays open.
-    (void)::ioctl(port, TIOCNXCL);
-    ::close(port);
+    (void)::ioctl(Fd(port), TIOCNXCL);
+    ::close(Fd(port));
 }
 
 SerialLayer& SystemSerialLayer() {
     static TermiosSerialLayer layer;
     return layer;
 }
+
+}  // namespace device

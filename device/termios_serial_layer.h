@@ -2,6 +2,8 @@
 
 #include "device/serial_layer.h"
 
+namespace device {
+
 // The serial layer over the system's terminal devices: termios for the line
 // and the modem-control ioctls for DTR and RTS. A port is held with an
 // exclusive flock, which keeps out every other program that locks it (root
@@ -28,3 +30,5 @@ public:
 private:
     int m_writeTimeoutMs;
 };
+
+}  // namespace device

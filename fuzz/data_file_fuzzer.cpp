@@ -8,19 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "app/message_boxes.h"
-#include "app/phone_book_table.h"
+#include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 
 namespace {
 
-class SilentBoxes : public MessageBoxes {
-public:
-    void ShowError(const std::string&) override { std::abort(); }
-    void ShowInformation(const std::string&) override { ++saved; }
-    void ShowException(const std::string&) override { std::abort(); }
-    int saved = 0;
-};
+using phonebook::PhoneBookTable;
+using namespace storage;
 
 // The file a save writes after a load of `bytes`, straight from the rules:
 // the data ends at the first 0x1A; a line ends at CR, and one LF after that
@@ -86,16 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.SetSlotDescription(127, "was here");  // every cell is written by a load
     LoadTable(table, input);
 
-    SilentBoxes boxes;
     // Flushing to the disk would only slow the runs down.
-    static const FileWriteCalls calls{
-        [](int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); },
-        [](int) { return 0; }};
-    SaveTable(table, boxes, output, calls);
+    static const FileWriteCalls calls{[](int fd, const void* buffer, size_t count) -> std::int64_t {
+                                          return ::write(fd, buffer, count);
+                                      },
+                                      [](int) { return 0; }};
+    WriteTableFile(table, output, calls);
     std::ifstream saved(output, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(saved)),
                               std::istreambuf_iterator<char>());
-    if (boxes.saved != 1 || written != ExpectedSave(bytes) || written != FormatTableFile(table)) {
+    if (written != ExpectedSave(bytes) || written != FormatTableFile(table)) {
         std::abort();
     }
     return 0;

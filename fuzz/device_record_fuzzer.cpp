@@ -9,6 +9,9 @@
 
 namespace {
 
+using namespace phonebook;
+using namespace device;
+
 // The input: one byte of position, one byte that splits the rest into the
 // description and the number.
 struct Slot {

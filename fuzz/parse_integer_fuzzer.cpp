@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/parse_integer.h"
+#include "phonebook/parse_integer.h"
 
 namespace {
+
+using namespace phonebook;
 
 bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/entry_editor.h"
-#include "app/phone_book_table.h"
-#include "app/single_line_text.h"
-#include "app/windows1250.h"
 #include "device/device_record.h"
+#include "phonebook/entry_editor.h"
+#include "phonebook/phone_book_table.h"
+#include "phonebook/single_line_text.h"
+#include "phonebook/windows1250.h"
 
 namespace {
+
+using namespace phonebook;
 
 // Every cell of the table, the labels included, row by row.
 using Cells = std::vector<std::string>;
@@ -45,7 +47,7 @@ EntryTexts TextsOf(const std::string& rest) {
 }
 
 std::string InBox(const std::string& typed) {
-    return windows1250::FromQString(SingleLineText(windows1250::ToQString(typed)));
+    return windows1250::FromUtf8(SingleLineText(windows1250::ToUtf8(typed)));
 }
 
 // A text that a save and a load give back as it is.

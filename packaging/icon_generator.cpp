@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         }
         const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(outputDir).arg(size);
         const QString file = QStringLiteral("%1/%2.png").arg(dir, name);
-        if (!QDir().mkpath(dir) || !DrawProgramIcon(size).save(file, "PNG")) {
+        if (!QDir().mkpath(dir) || !app::DrawProgramIcon(size).save(file, "PNG")) {
             errors << "cannot write " << file << "\n";
             return 1;
         }

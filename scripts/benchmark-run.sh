@@ -11,7 +11,7 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-$source_dir/build-bench}
 
 bash "$source_dir/scripts/install-deps.sh" socat
-cmake -S "$source_dir" -B "$build_dir" >/dev/null
+cmake -S "$source_dir" -B "$build_dir" -DPROGRAMATOR_BUILD_BENCHMARK=ON >/dev/null
 cmake --build "$build_dir" -j 2 --target programator_run_benchmark >/dev/null
 
 line_dir=$(mktemp -d "${TMPDIR:-/tmp}/programator-benchmark-XXXXXX")
@@ -34,4 +34,4 @@ for _ in $(seq 50); do
 done
 
 echo "machine         $(nproc) cores, $(uname -sr)"
-QT_QPA_PLATFORM=offscreen "$build_dir/bench/programator_run_benchmark" "$line_dir" "$line_dir/line"
+"$build_dir/bench/programator_run_benchmark" "$line_dir" "$line_dir/line"

@@ -20,7 +20,6 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 
-export QT_QPA_PLATFORM=offscreen
 mkdir -p "$build_dir/findings"
 status=0
 for target in "${targets[@]}"; do

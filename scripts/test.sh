@@ -4,7 +4,6 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$source_dir/scripts/install-deps.sh"
-export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 build_dir="$source_dir/build-test"

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace storage {
+
 // The error that a failed open, read, write or close of the data file raises.
 // It carries the system's error code; the code selects the message.
 class InOutError : public std::runtime_error {
@@ -15,5 +17,8 @@ private:
 };
 
 // "File not found", "Invalid filename", "Too many open files",
-// "File access denied", or "I/O error <code>" for any other code.
+// "File access denied", or "I/O error <code>" for any other code. The codes
+// are the system's own: errno values, or Windows' error codes there.
 std::string InOutErrorMessage(int errorCode);
+
+}  // namespace storage

@@ -1,34 +1,21 @@
 #include "storage/table_file_reader.h"
 
-#include <unistd.h>
+#include <utility>
 
-#include <cerrno>
-#include <cstring>
-
-#include "storage/in_out_error.h"
-
+namespace storage {
 namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfData = '\x1a';
 }  // namespace
 
-TableFileReader::TableFileReader(int fd, size_t bufferSize)
-    : m_fd(fd), m_buffer(bufferSize == 0 ? 1 : bufferSize) {}
+TableFileReader::TableFileReader(ReadBytes read, size_t bufferSize)
+    : m_read(std::move(read)), m_buffer(bufferSize == 0 ? 1 : bufferSize) {}
 
 bool TableFileReader::Fill() {
-    for (;;) {
-        const ssize_t count = ::read(m_fd, m_buffer.data(), m_buffer.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw InOutError(errno);
-        }
-        m_position = 0;
-        m_end = static_cast<size_t>(count);
-        return count > 0;
-    }
+    m_position = 0;
+    m_end = m_read(m_buffer.data(), m_buffer.size());
+    return m_end > 0;
 }
 
 std::string TableFileReader::ReadLine() {
@@ -69,3 +56,5 @@ std::string TableFileReader::ReadLine() {
     }
     return line;
 }
+
+}  // namespace storage

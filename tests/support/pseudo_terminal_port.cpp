@@ -1,12 +1,13 @@
 #include "support/pseudo_terminal_port.h"
 
+#include "support/temporary_directory.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -51,11 +52,18 @@ std::string PseudoTerminalPort::Take() {
     return received;
 }
 
+std::function<void()>& PseudoTerminalPort::EventRunner() {
+    static std::function<void()> runner;
+    return runner;
+}
+
 std::string PseudoTerminalPort::ReceiveUntil(const std::function<bool()>& done) {
     std::string received;
-    QDeadlineTimer guard(30000);
-    while (!done() && !guard.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < guard) {
+        if (EventRunner()) {
+            EventRunner()();
+        }
         received += Take();
         pollfd line{m_lineSide, POLLIN, 0};
         (void)::poll(&line, m_lineSide >= 0 ? 1 : 0, 1);
@@ -85,14 +93,6 @@ void PseudoTerminalPort::HangUp() {
         ::close(m_lineSide);
         m_lineSide = -1;
     }
-}
-
-std::string MakeEmptyFolder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    return pattern;
 }
 
 DeviceFolder::DeviceFolder() : m_path(MakeEmptyFolder("programator-devices")) {}

@@ -24,6 +24,9 @@ public:
 
     // The bytes that have arrived on the line since the last call.
     std::string Take();
+    // What runs the program's pending events while a test waits for bytes:
+    // nothing by default, Qt's event loop in the window tests.
+    static std::function<void()>& EventRunner();
     // Runs the program's events and collects what arrives until `done` holds
     // (or, as a guard against a hang, 30 seconds have passed), then waits a
     // moment for bytes still on their way.
@@ -56,7 +59,3 @@ public:
 private:
     std::string m_path;
 };
-
-// Makes a fresh empty folder named after `prefix` in the system's temporary
-// folder and gives its path.
-std::string MakeEmptyFolder(const std::string& prefix);

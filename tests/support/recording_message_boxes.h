@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/message_boxes.h"
+#include "phonebook/message_boxes.h"
 
 // Records every box the program shows instead of showing it.
-class RecordingMessageBoxes : public MessageBoxes {
+class RecordingMessageBoxes : public phonebook::MessageBoxes {
 public:
     enum class Kind { Error, Information, Exception };
     struct Shown {

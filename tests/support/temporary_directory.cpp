@@ -1,33 +1,42 @@
 #include "support/temporary_directory.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <vector>
 
-TemporaryDirectory::TemporaryDirectory() {
-    std::vector<char> cwd(4096);
-    if (::getcwd(cwd.data(), cwd.size()) != nullptr) {
-        m_previous = cwd.data();
+namespace fs = std::filesystem;
+
+std::string MakeEmptyFolder(const std::string& prefix) {
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder =
+            fs::temp_directory_path() / (prefix + "-" + std::to_string(random() % 1000000000));
+        std::error_code error;
+        if (fs::create_directory(folder, error)) {
+            return folder.generic_string();
+        }
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "programator-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
-        throw std::runtime_error("cannot make a temporary directory");
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+TemporaryDirectory::TemporaryDirectory() : m_path(MakeEmptyFolder("programator")) {
+    std::error_code error;
+    m_previous = fs::current_path(error).string();
+    fs::current_path(m_path, error);
+    if (error) {
+        throw std::runtime_error("cannot enter a temporary directory");
     }
-    m_path = pattern;
 }
 
 TemporaryDirectory::~TemporaryDirectory() {
-    if (!m_previous.empty()) {
-        (void)::chdir(m_previous.c_str());
-    }
     std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(m_path, ignored);
+    if (!m_previous.empty()) {
+        fs::current_path(m_previous, ignored);
+    }
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(m_path, ignored);
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -19,5 +19,10 @@ private:
     std::string m_previous;
 };
 
+// Makes a fresh empty folder named after `prefix` in the system's temporary
+// folder and gives its path. Unlike TemporaryDirectory it leaves the current
+// directory alone, and nothing removes it by itself.
+std::string MakeEmptyFolder(const std::string& prefix);
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -1,0 +1,15 @@
+#include "app/qt_text.h"
+
+#include "phonebook/windows1250.h"
+
+namespace app {
+
+QString ToQString(const std::string& windows1250Bytes) {
+    return QString::fromStdString(phonebook::windows1250::ToUtf8(windows1250Bytes));
+}
+
+std::string FromQString(const QString& text) {
+    return phonebook::windows1250::FromUtf8(text.toStdString());
+}
+
+}  // namespace app

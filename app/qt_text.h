@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+// The crossing between the program's Windows-1250 bytes and the texts that
+// Qt shows and reads.
+namespace app {
+
+QString ToQString(const std::string& windows1250Bytes);
+// One byte per character; a character that the code page lacks becomes "?".
+std::string FromQString(const QString& text);
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#include "app/single_line_validator.h"
+
+#include <algorithm>
+
+#include "phonebook/single_line_text.h"
+
+namespace app {
+
+QString SingleLineText(const QString& text) {
+    return QString::fromStdString(phonebook::SingleLineText(text.toStdString()));
+}
+
+QValidator::State SingleLineValidator::validate(QString& input, int& position) const {
+    if (phonebook::HasLineBreakOrDataEnd(input.toStdString())) {
+        const int before = static_cast<int>(SingleLineText(input.left(position)).size());
+        input = SingleLineText(input);
+        position = std::min(before, static_cast<int>(input.size()));
+    }
+    return Acceptable;
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace phonebook {
+
+// The program's three kinds of modal message box. Each call returns when the
+// user has closed the box. Texts are UTF-8; "\n" starts a new line.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+
+    // Title "Error", the stop icon, one "OK" button.
+    virtual void ShowError(const std::string& text) = 0;
+    // Title "Information", the information icon, one "OK" button.
+    virtual void ShowInformation(const std::string& text) = 0;
+    // The box for an exception that left a handler: the application title,
+    // the stop icon, one "OK" button. The text is shown as given.
+    virtual void ShowException(const std::string& text) = 0;
+};
+
+}  // namespace phonebook

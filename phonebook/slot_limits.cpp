@@ -1,0 +1,32 @@
+#include "phonebook/slot_limits.h"
+
+#include "phonebook/phone_book_table.h"
+
+namespace phonebook {
+
+SlotFault CheckSlot(const std::string& description, const std::string& number) {
+    if (description.size() > static_cast<std::size_t>(MaxDescriptionLength)) {
+        return SlotFault::DescriptionTooLong;
+    }
+    if (number.size() > static_cast<std::size_t>(MaxNumberLength)) {
+        return SlotFault::NumberTooLong;
+    }
+    for (char c : number) {
+        if (!IsDecimalDigit(c)) {
+            return SlotFault::NumberNotDigits;
+        }
+    }
+    return SlotFault::None;
+}
+
+std::optional<SlotBeyondLimits> FindSlotBeyondLimits(const PhoneBookTable& table) {
+    for (int p = 0; p < SlotCount; ++p) {
+        const SlotFault fault = CheckSlot(table.GetSlotDescription(p), table.GetSlotNumber(p));
+        if (fault != SlotFault::None) {
+            return SlotBeyondLimits{p, fault};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace phonebook

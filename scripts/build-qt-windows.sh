@@ -1,0 +1,303 @@
+#!/usr/bin/env bash
+# Builds Qt 6 (qtbase) for 64-bit Windows with Debian's mingw-w64, from the
+# source of Debian's own qt6-base package, and caches the result outside the
+# clone. The last line on stdout is the Qt prefix; everything else goes to
+# stderr, and the long steps log to files in the cache folder:
+#
+#   qt_prefix=$(bash scripts/build-qt-windows.sh | tail -1)
+#
+# Options:
+#   --jobs N    parallel compile jobs (default: nproc)
+#   --rebuild   throw away this configuration's cached build and build again
+#   --help
+# Environment:
+#   PROGRAMATOR_QT_CACHE  cache root (default ${XDG_CACHE_HOME:-$HOME/.cache}/programator)
+#
+# The build lands in <cache root>/qt-<version>-mingw-<key>/, where <key> is a
+# short hash of the Debian source version, the configure options and the
+# toolchain file's content; changing any of them builds a fresh Qt beside the
+# old one. A build counts as complete only once its stamp file is written, so
+# an interrupted run is simply run again: the unpacked source and a finished
+# configure step are kept, ninja resumes the compile, install starts over.
+# A first build takes about 5 minutes on 15 cores (configure ~40 s, compile
+# ~220 s) and installs about 80 MB; run it in the background if your shell
+# limits foreground commands:
+#
+#   nohup bash scripts/build-qt-windows.sh >/tmp/qt-windows.out 2>&1 &
+#
+# The host Qt (qt6-base-dev, qt6-base-dev-tools) provides moc, uic and rcc, so
+# the Windows Qt must be the same version: the source is pinned to the
+# installed qt6-base-dev version.
+#
+# Cross-building a program against it (our toolchain file searches only the
+# Windows side, so the Qt prefix has to be named as a find root as well as a
+# prefix; moc, uic and rcc come from the host Qt in /usr):
+#
+#   cmake -S . -B build-windows -G Ninja \
+#       -DCMAKE_TOOLCHAIN_FILE=/work/main/cmake/mingw-w64-x86_64.cmake \
+#       -DCMAKE_PREFIX_PATH="$qt_prefix" -DCMAKE_FIND_ROOT_PATH="$qt_prefix" \
+#       -DQT_HOST_PATH=/usr
+#   cmake --build build-windows
+#
+# Files an .exe linked against it needs beside it at run time:
+#   $qt_prefix/bin/Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll (Qt6Test.dll for tests)
+#   $qt_prefix/plugins/platforms/qwindows.dll       -> platforms/qwindows.dll
+#   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
+#   $(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
+#   $(x86_64-w64-mingw32-g++-posix -print-file-name=libgcc_s_seh-1.dll)
+#   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
+set -euo pipefail
+
+# Keep stdout for the prefix alone.
+exec 3>&1 1>&2
+
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
+jobs=$(nproc)
+rebuild=0
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --jobs)
+        jobs=${2:?--jobs needs a number}
+        shift 2
+        ;;
+    --jobs=*)
+        jobs=${1#--jobs=}
+        shift
+        ;;
+    --rebuild)
+        rebuild=1
+        shift
+        ;;
+    --help | -h)
+        sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
+        exit 0
+        ;;
+    *)
+        echo "build-qt-windows: unknown argument: $1" >&2
+        exit 2
+        ;;
+    esac
+done
+
+say() { echo "build-qt-windows: $*"; }
+die() {
+    say "$*"
+    exit 1
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null; then
+    sudo=(sudo)
+else
+    sudo=(false)
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+# --- Packages -------------------------------------------------------------
+
+packages=(g++-mingw-w64-x86-64-posix ninja-build cmake perl python3 xz-utils dpkg-dev
+    qt6-base-dev qt6-base-dev-tools)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    say "installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -q || true
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+        die "could not install ${missing[*]} (needs root or sudo)"
+fi
+[ -f "$toolchain" ] || die "toolchain file $toolchain is missing"
+
+# The Windows Qt is built from the same source version as the host Qt.
+deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+upstream_version=${deb_version#*:}
+upstream_version=${upstream_version%-*}
+qt_version=${upstream_version%%+*}
+
+configure_options=(
+    -release -nomake tests -nomake examples
+    -xplatform win32-g++ -qt-host-path /usr
+    -no-opengl -no-dbus -no-feature-network -no-feature-sql
+    -no-feature-printsupport -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+    # Debian's source lacks src/3rdparty/wintab (and iaccessible2, sqlite).
+    -no-feature-tabletevent
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+    -no-pkg-config -no-icu
+)
+cmake_options=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+
+key=$({
+    echo "qt6-base $deb_version"
+    printf '%s\n' "${configure_options[@]}" -- "${cmake_options[@]}"
+    cat "$toolchain"
+} | sha256sum | cut -c1-12)
+
+cache_root=${PROGRAMATOR_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/programator}
+cache="$cache_root/qt-$qt_version-mingw-$key"
+prefix="$cache/prefix"
+stamp="$cache/complete.stamp"
+mkdir -p "$cache"
+
+finished() {
+    [ -f "$stamp" ] && [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]
+}
+
+# One build per cache folder at a time; a second run waits for the first.
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+    say "another run is building $cache; waiting for it"
+    flock 9
+fi
+
+if [ $rebuild -eq 1 ]; then
+    say "removing the cached build in $cache"
+    rm -rf "$stamp" "$prefix" "$cache/build" "$cache/source"
+fi
+
+if finished; then
+    say "using the cached Qt $qt_version in $prefix"
+    echo "$prefix" >&3
+    exit 0
+fi
+
+# --- Source ---------------------------------------------------------------
+
+# The Debian source package, shared by every configuration of the same version.
+download="$cache_root/qt6-base-source-$deb_version"
+orig="$download/qt6-base_${upstream_version}.orig.tar.xz"
+
+# Reads /etc/apt/sources.list.d/debian.sources. "check": is there a deb-src
+# stanza for the main archive's bookworm suite? "stanza": prints the existing
+# deb stanza for the main archive turned into a deb-src one for bookworm.
+debian_sources() {
+    python3 - "$1" /etc/apt/sources.list.d/debian.sources <<'EOF'
+import sys
+mode, path = sys.argv[1:3]
+stanzas, fields, last = [], {}, None
+for line in open(path).read().splitlines() + [""]:
+    if line.startswith("#"):
+        continue
+    if not line.strip():
+        if fields:
+            stanzas.append(fields)
+        fields, last = {}, None
+    elif line[0] in " \t" and last:
+        fields[last] += " " + line.strip()
+    else:
+        last, _, value = line.partition(":")
+        last = last.strip().lower()
+        fields[last] = value.strip()
+
+def main_archive(s, kind):
+    return (kind in s.get("types", "").split()
+            and any(u.rstrip("/").endswith("/debian") for u in s.get("uris", "").split())
+            and "bookworm" in s.get("suites", "").split())
+
+if mode == "check":
+    sys.exit(0 if any(main_archive(s, "deb-src") and "main" in s.get("components", "").split()
+                      for s in stanzas) else 1)
+for s in stanzas:
+    if main_archive(s, "deb"):
+        print()
+        print("Types: deb-src")
+        print("URIs:", s["uris"])
+        print("Suites: bookworm")
+        print("Components:", s.get("components", "main"))
+        if "signed-by" in s:
+            print("Signed-By:", s["signed-by"])
+        sys.exit(0)
+sys.exit(1)
+EOF
+}
+
+if [ ! -f "$download/.downloaded" ]; then
+    if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qxF "Version: $deb_version"; then
+        if [ -f /etc/apt/sources.list.d/debian.sources ] && ! debian_sources check; then
+            stanza=$(debian_sources stanza) ||
+                die "no deb stanza for the main archive in /etc/apt/sources.list.d/debian.sources"
+            say "adding a deb-src stanza to /etc/apt/sources.list.d/debian.sources"
+            # A blank line must part it from the last stanza.
+            [ -z "$(tail -c 1 /etc/apt/sources.list.d/debian.sources)" ] || stanza=$'\n'$stanza
+            printf '%s\n' "$stanza" | "${sudo[@]}" tee -a /etc/apt/sources.list.d/debian.sources >/dev/null ||
+                die "could not add the deb-src stanza (needs root or sudo)"
+        fi
+        say "apt-get update"
+        "${sudo[@]}" apt-get update -q || die "apt-get update failed"
+    fi
+    say "downloading the qt6-base $deb_version source"
+    rm -rf "$download"
+    mkdir -p "$download"
+    (cd "$download" && apt-get source --download-only -q "qt6-base=$deb_version") ||
+        die "apt-get source qt6-base=$deb_version failed"
+    [ -f "$orig" ] || die "no $orig after apt-get source"
+    touch "$download/.downloaded"
+fi
+
+# Only the upstream tarball, without the Debian patches.
+qt_source="$cache/source"
+if [ ! -f "$qt_source/.unpacked" ]; then
+    say "unpacking $(basename "$orig")"
+    rm -rf "$qt_source" "$qt_source.tmp"
+    mkdir -p "$qt_source.tmp"
+    tar -xJf "$orig" -C "$qt_source.tmp" --strip-components=1
+    mv "$qt_source.tmp" "$qt_source"
+    touch "$qt_source/.unpacked"
+fi
+
+# --- Configure, build, install ---------------------------------------------
+
+# Qt records the toolchain file's path in its qt.toolchain.cmake: a copy in the
+# cache keeps the build independent of where the clone lives.
+cp "$toolchain" "$cache/mingw-w64-x86_64.cmake"
+
+build="$cache/build"
+run_logged() {
+    local log=$1 started=$SECONDS
+    shift
+    if ! "$@" >"$log" 2>&1; then
+        tail -n 40 "$log"
+        die "failed after $((SECONDS - started)) s; see $log"
+    fi
+    say "  done in $((SECONDS - started)) s"
+}
+
+if [ ! -f "$build/.configured" ]; then
+    say "configuring Qt $qt_version for Windows (log: $cache/configure.log)"
+    rm -rf "$build"
+    mkdir -p "$build"
+    run_logged "$cache/configure.log" \
+        bash -c 'cd "$1" && shift && exec "$@"' _ "$build" \
+        "$qt_source/configure" -prefix "$prefix" "${configure_options[@]}" -- \
+        "${cmake_options[@]}" -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake"
+    touch "$build/.configured"
+fi
+
+say "building with $jobs jobs (log: $cache/build.log)"
+run_logged "$cache/build.log" cmake --build "$build" --parallel "$jobs"
+
+say "installing into $prefix (log: $cache/install.log)"
+rm -rf "$prefix"
+run_logged "$cache/install.log" cmake --install "$build"
+
+finished_files=("$prefix/bin/Qt6Core.dll" "$prefix/bin/Qt6Gui.dll" "$prefix/bin/Qt6Widgets.dll"
+    "$prefix/bin/Qt6Test.dll" "$prefix/plugins/platforms/qwindows.dll"
+    "$prefix/lib/cmake/Qt6/Qt6Config.cmake")
+for file in "${finished_files[@]}"; do
+    [ -f "$file" ] || die "the install lacks $file"
+done
+
+{
+    echo "qt6-base $deb_version"
+    echo "key $key"
+    echo "configure -prefix $prefix ${configure_options[*]} -- ${cmake_options[*]}" \
+        "-DCMAKE_TOOLCHAIN_FILE=$cache/mingw-w64-x86_64.cmake"
+    date -u +'built %Y-%m-%dT%H:%M:%SZ'
+} >"$stamp.tmp"
+mv "$stamp.tmp" "$stamp"
+say "Qt $qt_version for Windows is in $prefix ($(du -sh "$prefix" | cut -f1))"
+echo "$prefix" >&3

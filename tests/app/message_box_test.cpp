@@ -1,0 +1,145 @@
+// The real message boxes: kind, texts, modality, place, and timers that keep
+// ticking while a box is open over a disabled window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+
+#include "app/hint_style.h"
+#include "app/qt_message_boxes.h"
+
+namespace {
+
+using namespace app;
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool modal = false;
+    bool enabled = false;
+    QPoint centre;
+    int buttonOffCentre = 0;  // pixels between the button's and the box's middles
+    bool maximizable = true;
+};
+
+// Shows one box through `show`, looks at it once it is up, runs `onOpen`, and
+// as soon as `readyToClose` holds (or, as a guard, after ten seconds) runs
+// `beforeClose` and closes the box with its button.
+SeenBox ShowAndClose(
+    const std::function<void()>& show, const std::function<void()>& onOpen = [] {},
+    const std::function<bool()>& readyToClose = [] { return true; },
+    const std::function<void()>& beforeClose = [] {}) {
+    SeenBox seen;
+    bool closed = false;
+    QElapsedTimer open;
+    std::function<void()> closeWhenReady;
+    std::function<void()> look = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons << button->text();
+        }
+        seen.modal = box->windowModality() == Qt::ApplicationModal;
+        seen.enabled = box->isEnabled();
+        seen.centre = box->frameGeometry().center();
+        QAbstractButton* ok = box->buttons().first();
+        seen.buttonOffCentre =
+            std::abs(ok->mapTo(box, ok->rect().center()).x() - box->rect().center().x());
+        seen.maximizable = box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+        onOpen();
+        open.start();
+        closeWhenReady = [&, box] {
+            if (!readyToClose() && open.elapsed() < 10000) {
+                QTimer::singleShot(10, box, closeWhenReady);
+                return;
+            }
+            beforeClose();
+            box->buttons().first()->click();
+            closed = true;
+        };
+        closeWhenReady();
+    };
+    QTimer::singleShot(0, look);
+    show();
+    EXPECT_TRUE(closed);
+    return seen;
+}
+
+TEST(QtMessageBoxesTest, EachKindHasItsTitleIconAndOneOkButton) {
+    QApplication::setStyle(new HintStyle);  // as the program runs
+    QtMessageBoxes boxes("Programator");
+    const struct {
+        std::function<void()> show;
+        const char* title;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {[&] { boxes.ShowError("Nr pozycji musi być liczbą"); }, "Error", QMessageBox::Critical},
+        {[&] { boxes.ShowInformation("Nr pozycji musi być liczbą"); }, "Information",
+         QMessageBox::Information},
+        {[&] { boxes.ShowException("Nr pozycji musi być liczbą"); }, "Programator",
+         QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const SeenBox seen = ShowAndClose(c.show);
+        EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(seen.text, QString::fromUtf8("Nr pozycji musi być liczbą"));
+        EXPECT_EQ(seen.icon, c.icon);
+        EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_TRUE(seen.modal);
+        EXPECT_LE(seen.buttonOffCentre, 2);
+        EXPECT_FALSE(seen.maximizable);
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
+        EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
+    }
+}
+
+TEST(QtMessageBoxesTest, LineBreaksAreKeptAndMarkupIsShownAsText) {
+    QtMessageBoxes boxes("Programator");
+    const SeenBox seen =
+        ShowAndClose([&] { boxes.ShowError("Niewłaściwa nazwa portu\n<b>lub</b> port"); });
+    EXPECT_EQ(seen.text, QString::fromUtf8("Niewłaściwa nazwa portu\n<b>lub</b> port"));
+}
+
+TEST(QtMessageBoxesTest, ABoxOverADisabledWindowIsUsableAndTimersTick) {
+    QWidget window;
+    window.show();
+    window.setEnabled(false);
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    QtMessageBoxes boxes("Programator");
+    int ticksAtOpen = 0;
+    int ticksAtClose = 0;
+    const SeenBox seen =
+        ShowAndClose([&] { boxes.ShowInformation("Dane"); }, [&] { ticksAtOpen = ticks; },
+                     [&] { return ticks - ticksAtOpen >= 5; }, [&] { ticksAtClose = ticks; });
+    const int ticksWhileOpen = ticksAtClose - ticksAtOpen;
+    EXPECT_TRUE(seen.enabled);
+    EXPECT_GE(ticksWhileOpen, 5);
+    EXPECT_FALSE(window.isEnabled());
+}
+
+}  // namespace

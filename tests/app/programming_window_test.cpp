@@ -1,0 +1,363 @@
+// The programming run from the window: "&Programowanie" against a pseudo
+// terminal, with Timer1 ticking every few milliseconds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "app/qt_message_boxes.h"
+#include "device/device_record.h"
+#include "device/programming_run.h"
+#include "device/run_messages.h"
+#include "device/termios_serial_layer.h"
+#include "phonebook/phone_book_table.h"
+#include "storage/data_file.h"
+#include "support/pseudo_terminal_port.h"
+#include "support/recording_message_boxes.h"
+#include "support/recording_serial_layer.h"
+#include "support/temporary_directory.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using namespace phonebook;
+using namespace storage;
+using namespace device;
+using namespace app;
+
+using Box = RecordingMessageBoxes::Kind;
+using Shown = RecordingMessageBoxes::Shown;
+
+constexpr int kShortInterval = 2;
+
+class ProgrammingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = MakeTestWindow(boxes);
+        window->Timer1->setInterval(kShortInterval);
+        // After each tick's handler: what the window showed then.
+        QObject::connect(window->Timer1, &QTimer::timeout, window.get(), [this] {
+            progress.push_back(window->Label4->text().toStdString());
+            enabled.push_back(window->isEnabled());
+        });
+    }
+
+    void LinkPort(const std::string& name) {
+        std::filesystem::create_symlink(line.Path(),
+                                        window->Programming().DeviceFolder() + "/" + name);
+    }
+
+    void FillTable() {
+        PhoneBookTable& table = window->Table();
+        for (int p = 0; p < PhoneBookTable::SlotCount; p += 3) {
+            table.SetSlotDescription(p, "Pozycja " + std::to_string(p) + " \xB3\xB9");
+            table.SetSlotNumber(p, std::to_string(100000 + p * 7919));
+        }
+        table.SetSlotDescription(127, "Szesnascie znak.");
+        table.SetSlotNumber(127, "0000000000000000");
+    }
+
+    std::string Stream() { return RecordStream(window->Table()); }
+
+    std::string RunToTheEnd() {
+        return line.ReceiveUntil([this] { return !window->Timer1->isActive(); });
+    }
+
+    // The port is free again: another program can open it.
+    bool PortIsFree() {
+        TermiosSerialLayer other;
+        const SerialHandle port = other.Open(line.Path());
+        if (port == InvalidSerialHandle) {
+            return false;
+        }
+        other.Close(port);
+        return true;
+    }
+
+    bool SavedTableIsOnDisk() {
+        return ReadFileBytes(folder.File(DataFileName)) == FormatTableFile(window->Table());
+    }
+
+    TemporaryDirectory folder;
+    PseudoTerminalPort line;
+    RecordingMessageBoxes boxes;
+    std::unique_ptr<TForm1> window;
+    std::vector<std::string> progress;
+    std::vector<bool> enabled;
+};
+
+TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowEnabled) {
+    FillTable();
+    LinkPort("COM1");
+    // While the save's information box is open, the records go out behind it.
+    std::string behindTheBox;
+    boxes.onShow = [&](const Shown& box) {
+        if (box.kind == Box::Information) {
+            EXPECT_FALSE(window->isEnabled());
+            behindTheBox = line.ReceiveUntil([&] { return progress.size() >= 5; });
+        }
+    };
+
+    window->Button1->click();
+
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+    EXPECT_TRUE(SavedTableIsOnDisk());
+    EXPECT_GE(behindTheBox.size(), 5u * 33);
+    EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingStatus);
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_FALSE(PortIsFree()) << "held while the run lasts";
+
+    const std::string received = behindTheBox + RunToTheEnd();
+
+    EXPECT_EQ(received.size(), 4224u);
+    EXPECT_EQ(received, Stream());
+    ASSERT_EQ(progress.size(), 128u);
+    for (int p = 0; p < 127; ++p) {
+        ASSERT_EQ(progress[static_cast<std::size_t>(p)], std::to_string(p));
+    }
+    EXPECT_EQ(progress.back(), "");
+    std::vector<bool> disabledUntilTheLastTick(127, false);
+    disabledUntilTheLastTick.push_back(true);
+    EXPECT_EQ(enabled, disabledUntilTheLastTick);
+    EXPECT_EQ(window->Label4->text().toStdString(), "");
+    EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingEndStatus);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->Programming().RecordIndex(), 128);
+    EXPECT_TRUE(PortIsFree());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+
+    // A second run sends the same records again.
+    boxes.onShow = nullptr;
+    progress.clear();
+    window->Button1->click();
+    EXPECT_EQ(RunToTheEnd(), Stream());
+    EXPECT_EQ(window->Programming().RecordIndex(), 128);
+}
+
+TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    LinkPort("COM1");
+    window->Button1->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(window->Button1, Qt::Key_Return);
+    ASSERT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "a disabled window has no focus";
+    EXPECT_EQ(RunToTheEnd().size(), 4224u);
+
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+}
+
+TEST_F(ProgrammingWindowTest, AClickOnItsWayWhenTheRunStartsStartsNoSecondOne) {
+    LinkPort("COM1");
+    // Alt+P clicks by animation, a moment later: a direct click in between
+    // starts the run, and the animated one arrives at a disabled window.
+    window->Button1->animateClick();
+    window->Button1->click();
+    ASSERT_TRUE(window->Timer1->isActive());
+    QTest::qWait(300);
+
+    EXPECT_EQ(RunToTheEnd(), Stream());
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+    EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingEndStatus);
+    EXPECT_TRUE(PortIsFree());
+}
+
+TEST_F(ProgrammingWindowTest, APortThatIsBusyOrMissingStartsNoRunButTheTableIsSaved) {
+    FillTable();
+    TermiosSerialLayer otherProgram;
+    const SerialHandle held = otherProgram.Open(line.Path());
+    ASSERT_NE(held, InvalidSerialHandle);
+    LinkPort("COM1");  // busy; COM2 has no link and its ttyS1 is not there
+
+    for (QRadioButton* choice : {window->RadioButton1, window->RadioButton2}) {
+        SCOPED_TRACE(choice->text().toStdString());
+        choice->setChecked(true);
+        boxes.shown.clear();
+        std::filesystem::remove(folder.File(DataFileName));
+
+        window->Button1->click();
+        const std::string received = line.ReceiveUntil([] { return true; });
+
+        EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Error, PortErrorMessage},
+                                                   {Box::Information, SavedMessage}}));
+        EXPECT_TRUE(SavedTableIsOnDisk());
+        EXPECT_EQ(received, "");
+        EXPECT_TRUE(window->Programming().PortError());
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_FALSE(window->Timer1->isActive());
+        EXPECT_EQ(window->Label5->text(), "");
+        EXPECT_EQ(window->Label4->text(), "");
+    }
+    otherProgram.Close(held);
+}
+
+TEST_F(ProgrammingWindowTest, AWriteErrorMidRunEndsItWithTheErrorInsteadOfTheSuccessText) {
+    LinkPort("COM1");
+    QObject::connect(window->Timer1, &QTimer::timeout, window.get(), [this] {
+        if (window->Label4->text() == "9") {
+            line.HangUp();  // the adapter is pulled out
+        }
+    });
+
+    window->Button1->click();
+    RunToTheEnd();
+
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage},
+                                               {Box::Error, AtPosition(WriteFailedMessage, 10)}}));
+    EXPECT_EQ(window->Label4->text(), "");
+    EXPECT_NE(window->Label5->text().toStdString(), ProgrammingEndStatus);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(window->Programming().RecordIndex(), 10);
+    EXPECT_EQ(window->Programming().PortHandle(), InvalidSerialHandle);
+}
+
+TEST_F(ProgrammingWindowTest, ATimerThatCannotStartClosesThePortAndSaysSo) {
+    LinkPort("COM1");
+    window->Timer1->setInterval(-1);  // a timer that Qt cannot start
+
+    window->Button1->click();
+    const std::string received = line.ReceiveUntil([] { return true; });
+
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Error, TimerFailedMessage},
+                                               {Box::Information, SavedMessage}}));
+    EXPECT_EQ(received, "");
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(window->Label5->text(), "");
+    EXPECT_TRUE(PortIsFree());
+}
+
+TEST(ProgrammingWindowBoxTest, TheSaveBoxCanBeClosedWhileTheRecordsGoOutBehindIt) {
+    TemporaryDirectory folder;
+    DeviceFolder devices;
+    PseudoTerminalPort line;
+    devices.Link("COM1", line.Path());
+    QtMessageBoxes boxes("Programator");
+    TForm1 window(boxes, SystemSerialLayer(), devices.Path());
+    window.Timer1->setInterval(kShortInterval);
+    window.show();
+
+    std::string received;
+    bool clicked = false;
+    bool windowEnabledUnderTheBox = true;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        received += line.Take();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || clicked || received.size() < 5 * 33) {
+            return;
+        }
+        clicked = true;
+        windowEnabledUnderTheBox = window.isEnabled();
+        EXPECT_EQ(box->windowTitle(), "Information");
+        EXPECT_TRUE(box->isEnabled());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        if (QApplication::activeModalWidget() == box) {
+            ADD_FAILURE() << "the box took no click";
+            box->done(0);
+        }
+    });
+    user.start(1);
+
+    window.Button1->click();  // returns once the box is closed
+
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(windowEnabledUnderTheBox);
+    EXPECT_TRUE(window.Timer1->isActive()) << "the run goes on after the box";
+    user.stop();
+    received += line.ReceiveUntil([&] { return !window.Timer1->isActive(); });
+    EXPECT_EQ(received.size(), 4224u);
+    EXPECT_TRUE(window.isEnabled());
+}
+
+class ProgrammingWindowFakePortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = MakeTestWindow(boxes, serial);
+        window->Timer1->setInterval(kShortInterval);
+    }
+
+    TemporaryDirectory folder;
+    RecordingSerialLayer serial;
+    RecordingMessageBoxes boxes;
+    std::unique_ptr<TForm1> window;
+};
+
+TEST_F(ProgrammingWindowFakePortTest, TheCheckedRadioButtonNamesThePort) {
+    const std::string devices = window->Programming().DeviceFolder();
+    std::filesystem::create_symlink("/dev/null", devices + "/COM3");
+    const struct {
+        QRadioButton* choice;
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {window->RadioButton2, "COM2", devices + "/ttyS1"},
+        {window->RadioButton3, "COM3", devices + "/COM3"},
+        {window->RadioButton1, "COM1", devices + "/ttyS0"},
+    };
+    serial.failOpen = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.choice->setChecked(true);
+        serial.calls.clear();
+        window->Button1->click();
+        ASSERT_EQ(serial.calls.size(), 1u);
+        EXPECT_EQ(serial.calls[0].path, c.path);
+        EXPECT_EQ(window->Programming().PortName(), c.name);
+    }
+}
+
+TEST_F(ProgrammingWindowFakePortTest, ASlotBeyondTheLimitsStartsNoRun) {
+    const struct {
+        int position;
+        std::string description;
+        std::string number;
+        std::string message;
+    } cases[] = {
+        {12, std::string(17, 'a'), "", "Opis numeru na pozycji 12\nma więcej niż 16 znaków"},
+        {0, "", std::string(17, '1'), "Nr telefonu na pozycji 0\nma więcej niż 16 cyfr"},
+        {127, "", "0 800", "Nr telefonu na pozycji 127\nmusi być liczbą"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        PhoneBookTable& table = window->Table();
+        table.SetSlotDescription(c.position, c.description);
+        table.SetSlotNumber(c.position, c.number);
+        boxes.shown.clear();
+
+        window->Button1->click();
+
+        EXPECT_EQ(boxes.shown,
+                  std::vector<Shown>({{Box::Error, c.message}, {Box::Information, SavedMessage}}));
+        EXPECT_TRUE(serial.calls.empty()) << "the port is not even opened";
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_FALSE(window->Timer1->isActive());
+        EXPECT_EQ(ReadFileBytes(folder.File(DataFileName)), FormatTableFile(table));
+        table.SetSlotDescription(c.position, "");
+        table.SetSlotNumber(c.position, "");
+    }
+}
+
+TEST_F(ProgrammingWindowFakePortTest, ActivationClearsPortError) {
+    serial.failOpen = true;
+    window->Button1->click();
+    ASSERT_TRUE(window->Programming().PortError());
+
+    window->FormActivate();  // no data file here: its error is not under test
+    EXPECT_FALSE(window->Programming().PortError());
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+// The main window as the user meets it: start-up, layout, keyboard rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include "app/artwork.h"
+#include "app/bevel.h"
+#include "app/form1.h"
+#include "app/hint_style.h"
+#include "app/string_grid.h"
+#include "phonebook/phone_book_table.h"
+#include "support/recording_message_boxes.h"
+#include "support/temporary_directory.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using namespace phonebook;
+using namespace app;
+
+using Kind = RecordingMessageBoxes::Kind;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { window = MakeTestWindow(boxes); }
+
+    // Shows the window and gives it the keyboard focus, which runs its
+    // activation.
+    void ShowAndActivate() {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QRect Scaled(int left, int top, int width, int height) const {
+        const double scale = window->LayoutScale();
+        auto s = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
+        return QRect(s(left), s(top), s(width), s(height));
+    }
+
+    TemporaryDirectory folder;
+    RecordingMessageBoxes boxes;
+    std::unique_ptr<TForm1> window;
+};
+
+TEST_F(WindowTest, FirstActivationWritesLabelsAndReportsTheMissingFileOnce) {
+    ShowAndActivate();
+
+    const PhoneBookTable& table = window->Table();
+    EXPECT_EQ(table.Cell(0, 1), "    Opis");
+    EXPECT_EQ(table.Cell(0, 2), "    Nr telefonu");
+    EXPECT_EQ(table.Cell(1, 0), "    0");
+    EXPECT_EQ(table.Cell(128, 0), "    127");
+    EXPECT_EQ(table.GetSlotDescription(0), "");
+    const std::vector<RecordingMessageBoxes::Shown> expected = {
+        {Kind::Exception, "File not found."}};
+    EXPECT_EQ(boxes.shown, expected);
+
+    // The headers are what the grid shows.
+    QAbstractItemModel* model = window->StringGrid1->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("    Opis"));
+    EXPECT_EQ(model->headerData(127, Qt::Vertical).toString(), QStringLiteral("    127"));
+}
+
+TEST_F(WindowTest, ActivationLoadsTheFileOnlyTheFirstTime) {
+    // Slot 0 "Łódź" / 48 22; everything else empty.
+    std::string file = "\xA3\xF3\x64\x9F\r\n4822\r\n";
+    for (int line = 2; line < 256; ++line) {
+        file += "\r\n";
+    }
+    WriteFileBytes(folder.File("dane.dat"), file);
+    ShowAndActivate();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(window->Table().GetSlotDescription(0), "\xA3\xF3\x64\x9F");
+    EXPECT_EQ(window->Table().GetSlotNumber(0), "4822");
+    EXPECT_EQ(window->StringGrid1->model()->index(0, 0).data().toString(),
+              QString::fromUtf8("Łódź"));
+
+    // An entry stored since, the window deactivated, minimised and restored,
+    // the file changed: the table is not read again.
+    window->Table().SetSlotDescription(1, "Dom");
+    window->Table().MarkSlotChanged(1);
+    WriteFileBytes(folder.File("dane.dat"), std::string(512, '\n'));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTest::qWait(20);
+    window->showMinimized();
+    QTest::qWait(20);
+    window->showNormal();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    EXPECT_EQ(window->Table().GetSlotDescription(0), "\xA3\xF3\x64\x9F");
+    EXPECT_EQ(window->Table().GetSlotDescription(1), "Dom");
+    EXPECT_EQ(window->Table().Cell(2, 0), PhoneBookTable::ChangedLabel(1));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(WindowTest, NothingIsLoadedBeforeTheWindowIsActivated) {
+    EXPECT_EQ(window->Table().Cell(0, 1), "");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(WindowTest, CaptionPlaceAndInitialStates) {
+    EXPECT_EQ(window->windowTitle(),
+              QString::fromUtf8("   Programator elektronicznej książki telefonicznej      V 2.0"));
+    EXPECT_EQ(window->windowTitle().size(), 62);
+    EXPECT_EQ(window->size(), QSize(800, 553));
+    EXPECT_EQ(window->pos(), QPoint(-4, -4));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(window->BitBtn1->icon().isNull());
+    EXPECT_TRUE(window->BitBtn1->isDefault());
+
+    EXPECT_EQ(window->Label1->text(), QStringLiteral("Pozycja"));
+    EXPECT_EQ(window->Label2->text(), QStringLiteral("Opis numeru"));
+    EXPECT_EQ(window->Label3->text(), QStringLiteral("Nr telefonu"));
+    EXPECT_EQ(window->Label4->text(), QString());
+    EXPECT_EQ(window->Label5->text(), QString());
+    EXPECT_EQ(window->Label6->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->Label7->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->Label4->font().pixelSize(), 16);
+    EXPECT_EQ(window->Label5->font().pixelSize(), 16);
+    EXPECT_EQ(window->Label1->font().pixelSize(), 11);
+    for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3}) {
+        EXPECT_EQ(edit->text(), QString());
+        EXPECT_EQ(edit->maxLength(), 32767) << "edit boxes take text of any length";
+    }
+    EXPECT_EQ(window->BitBtn1->text(), QStringLiteral("OK"));
+    EXPECT_EQ(window->Button1->text(), QStringLiteral("&Programowanie"));
+    EXPECT_EQ(window->Button2->text(), QString::fromUtf8("Wyczyść"));
+    EXPECT_EQ(window->Button3->text(), QStringLiteral("&Zapis na dysk"));
+    EXPECT_EQ(window->CheckBox1->text(), QStringLiteral("Autoinkrementacja"));
+    EXPECT_FALSE(window->CheckBox1->isChecked());
+    EXPECT_TRUE(window->RadioButton1->isChecked());
+    EXPECT_FALSE(window->RadioButton2->isChecked());
+    EXPECT_FALSE(window->RadioButton3->isChecked());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(window->Timer1->interval(), 500);
+    EXPECT_EQ(window->Timer1->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(window->StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(WindowTest, ControlsSitAtTheirScaledPlaces) {
+    const struct {
+        QWidget* control;
+        QRect designed;
+    } cases[] = {
+        {window->Bevel1, {504, 48, 265, 225}},       {window->Bevel2, {504, 312, 265, 225}},
+        {window->Bevel3, {512, 312, 249, 113}},      {window->StringGrid1, {8, 8, 473, 537}},
+        {window->Edit1, {584, 112, 73, 21}},         {window->Edit2, {584, 144, 153, 21}},
+        {window->Edit3, {584, 176, 153, 21}},        {window->BitBtn1, {536, 224, 75, 25}},
+        {window->CheckBox1, {560, 72, 121, 17}},     {window->Button1, {528, 496, 89, 25}},
+        {window->RadioButton1, {576, 344, 113, 17}}, {window->RadioButton2, {576, 368, 113, 17}},
+        {window->RadioButton3, {576, 392, 113, 17}}, {window->Button2, {664, 224, 75, 25}},
+        {window->Button3, {656, 496, 89, 25}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        const QRect& d = c.designed;
+        EXPECT_EQ(c.control->geometry(), Scaled(d.x(), d.y(), d.width(), d.height()));
+    }
+    // Labels keep their top left corner and size themselves to their text.
+    const struct {
+        QLabel* label;
+        QPoint designed;
+    } labels[] = {
+        {window->Label1, {520, 120}}, {window->Label2, {520, 152}}, {window->Label3, {520, 184}},
+        {window->Label4, {561, 464}}, {window->Label5, {520, 440}}, {window->Label6, {744, 152}},
+        {window->Label7, {744, 184}},
+    };
+    for (const auto& c : labels) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        EXPECT_EQ(c.label->pos(), Scaled(c.designed.x(), c.designed.y(), 0, 0).topLeft());
+        EXPECT_EQ(c.label->size(), c.label->sizeHint());
+    }
+    // Each label of the editor ends before its box begins.
+    for (auto [label, edit] :
+         {std::pair{window->Label1, window->Edit1}, std::pair{window->Label2, window->Edit2},
+          std::pair{window->Label3, window->Edit3}}) {
+        EXPECT_LT(label->geometry().right(), edit->geometry().left())
+            << label->objectName().toStdString();
+    }
+    // A label that is given a longer text grows with it.
+    const int width = window->Label6->width();
+    TForm1::SetLabelText(window->Label6, QStringLiteral("16"));
+    EXPECT_GT(window->Label6->width(), width);
+
+    EXPECT_EQ(window->StringGrid1->horizontalHeader()->defaultSectionSize(),
+              static_cast<int>(std::lround(150 * window->LayoutScale())));
+    EXPECT_EQ(window->StringGrid1->verticalHeader()->defaultSectionSize(),
+              static_cast<int>(std::lround(15 * window->LayoutScale())));
+}
+
+TEST_F(WindowTest, HintsAndTheirDelays) {
+    const struct {
+        QWidget* control;
+        const char* hint;
+    } cases[] = {
+        {window->Label6, "Ilość znakow opisu numeru"},
+        {window->Label7, "Ilość cyfr numeru"},
+        {window->StringGrid1, "Dane do zapisu"},
+        {window->BitBtn1, "Zapis danych do tabeli"},
+        {window->CheckBox1,
+         "Automatyczne zwiększanie numeru pozycji po dokonaniu wpisu danych do tabeli"},
+        {window->Button1, "Programowanie"},
+        {window->Button2, "Wyczyszczenie okreslonej pozycji tabeli "},
+        {window->Button3, "Zapis danych z tabeli na dysk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        EXPECT_EQ(c.control->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(c.control->toolTipDuration(), 2500);
+    }
+    for (QWidget* silent : std::initializer_list<QWidget*>{
+             window->Label1, window->Label2, window->Label3, window->Label4, window->Label5,
+             window->Edit1, window->Edit2, window->Edit3, window->RadioButton1,
+             window->RadioButton2, window->RadioButton3}) {
+        EXPECT_EQ(silent->toolTip(), QString()) << silent->objectName().toStdString();
+    }
+    HintStyle style;
+    EXPECT_EQ(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+}
+
+TEST_F(WindowTest, ASmallWindowScrollsAndNoControlMoves) {
+    ShowAndActivate();
+    auto* area = window->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const QRect edit = window->Edit3->geometry();
+    const QRect grid = window->StringGrid1->geometry();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+
+    window->resize(300, 200);
+    QTest::qWait(20);
+
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(window->Edit3->geometry(), edit);
+    EXPECT_EQ(window->StringGrid1->geometry(), grid);
+}
+
+// The keyboard rules, with the clicks counted on the buttons' signals.
+class WindowKeyboardTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ShowAndActivate();
+        boxes.shown.clear();
+        for (QPushButton* button :
+             {window->BitBtn1, window->Button1, window->Button2, window->Button3}) {
+            // The handlers themselves are not under test here.
+            QObject::disconnect(button, &QPushButton::clicked, window.get(), nullptr);
+            spies.emplace_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        }
+    }
+
+    // The clicks of BitBtn1, Button1, Button2, Button3 since the last call.
+    // Accelerators click by animation, some 100 ms after the key: the first
+    // click is awaited for up to a second, then late ones for a little more.
+    std::vector<int> TakeClicks() {
+        auto total = [this] {
+            qsizetype sum = 0;
+            for (auto& spy : spies) {
+                sum += spy->count();
+            }
+            return sum;
+        };
+        (void)QTest::qWaitFor([&] { return total() > 0; }, 1000);
+        QTest::qWait(50);
+        std::vector<int> counts;
+        for (auto& spy : spies) {
+            counts.push_back(static_cast<int>(spy->count()));
+            spy->clear();
+        }
+        return counts;
+    }
+
+    void Focus(QWidget* control) {
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+    }
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+};
+
+TEST_F(WindowKeyboardTest, FocusStartsOnTheGrid) {
+    EXPECT_EQ(QApplication::focusWidget(), window->StringGrid1);
+}
+
+TEST_F(WindowKeyboardTest, EnterClicksTheFocusedPushButtonOrElseOk) {
+    const struct {
+        QWidget* focused;
+        std::vector<int> clicks;
+    } cases[] = {
+        {window->StringGrid1, {1, 0, 0, 0}}, {window->Edit1, {1, 0, 0, 0}},
+        {window->Edit2, {1, 0, 0, 0}},       {window->Edit3, {1, 0, 0, 0}},
+        {window->CheckBox1, {1, 0, 0, 0}},   {window->RadioButton1, {1, 0, 0, 0}},
+        {window->BitBtn1, {1, 0, 0, 0}},     {window->Button1, {0, 1, 0, 0}},
+        {window->Button2, {0, 0, 1, 0}},     {window->Button3, {0, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused->objectName().toStdString());
+        Focus(c.focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(TakeClicks(), c.clicks);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(TakeClicks(), c.clicks) << "keypad Enter";
+    }
+}
+
+TEST_F(WindowKeyboardTest, EnterWithAModifierAndEscapeClickNothing) {
+    for (QWidget* focused : std::initializer_list<QWidget*>{
+             window->StringGrid1, window->Edit2, window->BitBtn1, window->Button1, window->Button2,
+             window->Button3, window->CheckBox1, window->RadioButton1}) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        Focus(focused);
+        for (Qt::KeyboardModifier modifier :
+             {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            QTest::keyClick(focused, Qt::Key_Return, modifier);
+            QTest::keyClick(focused, Qt::Key_Enter, modifier | Qt::KeypadModifier);
+        }
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 0}));
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(WindowKeyboardTest, TabVisitsTheControlsInOrderWithOneRadioStop) {
+    auto walk = [this](Qt::Key key, int steps) {
+        std::vector<QString> names;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            names.push_back(QApplication::focusWidget()->objectName());
+        }
+        return names;
+    };
+    const std::vector<QString> forward = {"Edit1",     "Edit2",       "Edit3",        "BitBtn1",
+                                          "CheckBox1", "Button1",     "RadioButton1", "Button2",
+                                          "Button3",   "StringGrid1", "Edit1"};
+    Focus(window->StringGrid1);
+    EXPECT_EQ(walk(Qt::Key_Tab, 11), forward);
+
+    // With COM3 checked, COM3 is the stop, also after COM1 had the focus.
+    Focus(window->RadioButton1);
+    window->RadioButton3->setChecked(true);
+    Focus(window->Button1);
+    EXPECT_EQ(walk(Qt::Key_Tab, 2), std::vector<QString>({"RadioButton3", "Button2"}));
+    EXPECT_EQ(walk(Qt::Key_Backtab, 3),
+              std::vector<QString>({"RadioButton3", "Button1", "CheckBox1"}));
+    Focus(window->StringGrid1);
+    EXPECT_EQ(walk(Qt::Key_Backtab, 1), std::vector<QString>({"Button3"}));
+}
+
+TEST_F(WindowKeyboardTest, PAndZClickTheirButtonsUnlessAnEditBoxTakesTheLetters) {
+    for (QWidget* focused : std::initializer_list<QWidget*>{
+             window->StringGrid1, window->CheckBox1, window->RadioButton1, window->Button2}) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        Focus(focused);
+        QTest::keyClick(focused, Qt::Key_P);
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0})) << "p";
+        QTest::keyClick(focused, Qt::Key_P, Qt::ShiftModifier);
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0})) << "P";
+        QTest::keyClick(focused, Qt::Key_Z);
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "z";
+        QTest::keyClick(focused, Qt::Key_Z, Qt::ShiftModifier);
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "Z";
+    }
+
+    for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        Focus(edit);
+        QTest::keyClicks(edit, "pZ");
+        EXPECT_EQ(edit->text(), QStringLiteral("pZ"));
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 0}));
+    }
+}
+
+TEST_F(WindowKeyboardTest, AltPAndAltZWorkFromEveryControl) {
+    for (QWidget* focused : std::initializer_list<QWidget*>{
+             window->StringGrid1, window->Edit1, window->Edit2, window->Edit3, window->BitBtn1,
+             window->CheckBox1, window->RadioButton1, window->Button3}) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        Focus(focused);
+        QTest::keyClick(focused, Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0})) << "Alt+P";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
+        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "Alt+Z";
+    }
+    EXPECT_EQ(window->Edit2->text(), QString());
+}
+
+TEST_F(WindowKeyboardTest, TheGridTakesNoTypingAndNoSearch) {
+    window->Table().SetSlotDescription(40, "a");
+    Focus(window->StringGrid1);
+    window->StringGrid1->setCurrentIndex(window->StringGrid1->model()->index(0, 0));
+    QTest::keyClicks(window->StringGrid1, "a");
+    EXPECT_EQ(window->StringGrid1->currentIndex().row(), 0) << "no keyboard search";
+    QTest::keyClick(window->StringGrid1, Qt::Key_F2);
+    EXPECT_EQ(window->StringGrid1->findChild<QLineEdit*>(), nullptr) << "no cell editor";
+    EXPECT_EQ(window->Table().GetSlotDescription(0), "");
+}
+
+TEST_F(WindowKeyboardTest, ADisabledWindowTakesNoKeys) {
+    window->setEnabled(false);
+    QTest::keyClick(window->StringGrid1, Qt::Key_P);
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z, Qt::AltModifier);
+    QTest::keyClick(window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 0}));
+    window->setEnabled(true);
+}
+
+}  // namespace

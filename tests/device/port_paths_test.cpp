@@ -1,0 +1,47 @@
+// Where the window's port names lead: the built-in serial ports, unless the
+// system has given a device (a USB serial adapter) the COM name itself.
+#include <gtest/gtest.h>
+
+#include "device/port_paths.h"
+#include "support/pseudo_terminal_port.h"
+
+namespace {
+
+using namespace device;
+
+TEST(PortPathTest, ComNamesAreTheBuiltInPortsWhereNoLinkHasTheirName) {
+    DeviceFolder devices;
+    const std::string folder = devices.Path();
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"COM1", folder + "/ttyS0"},
+        {"COM2", folder + "/ttyS1"},
+        {"COM3", folder + "/ttyS2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PortPath(folder, c.name), c.path);
+    }
+}
+
+TEST(PortPathTest, ALinkWithTheComNameWinsOverTheBuiltInPort) {
+    DeviceFolder devices;
+    const std::string folder = devices.Path();
+    devices.Link("COM2", "ttyUSB0");  // the adapter has gone: the link still decides
+    devices.Link("COM3", "/dev/null");
+    devices.Link("ttyS0", "/dev/null");  // a built-in port the folder does have
+
+    EXPECT_EQ(PortPath(folder, "COM1"), folder + "/ttyS0");
+    EXPECT_EQ(PortPath(folder, "COM2"), folder + "/COM2");
+    EXPECT_EQ(PortPath(folder, "COM3"), folder + "/COM3");
+}
+
+TEST(PortPathTest, OtherNamesAreLookedUpAsTheyStand) {
+    DeviceFolder devices;
+    EXPECT_EQ(PortPath(devices.Path(), "COM4"), devices.Path() + "/COM4");
+    EXPECT_EQ(PortPath(devices.Path(), "com1"), devices.Path() + "/com1");
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The system's serial layer, against pseudo terminals: the line settings as
+// the other side reads them back, raw bytes, exclusive holding of a port.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "device/termios_serial_layer.h"
+#include "support/pseudo_terminal_port.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+using namespace device;
+
+// The record the programming run applies first: 4800 baud 8N2, no flow
+// control, DTR and RTS off.
+PortSettings DeviceLine(PortSettings settings) {
+    settings.BaudRate = 4800;
+    settings.ByteSize = 8;
+    settings.Parity = PortSettings::NOPARITY;
+    settings.StopBits = PortSettings::TWOSTOPBITS;
+    settings.Flags = 0;
+    return settings;
+}
+
+class TermiosSerialLayerTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (port != InvalidSerialHandle) {
+            serial.Close(port);
+        }
+    }
+
+    // Opens the pseudo terminal's port side and gives it the device's line.
+    void OpenDeviceLine() {
+        port = serial.Open(line.Path());
+        ASSERT_NE(port, InvalidSerialHandle);
+        PortSettings settings;
+        ASSERT_TRUE(serial.ReadSettings(port, settings));
+        ASSERT_TRUE(serial.ApplySettings(port, DeviceLine(settings)));
+    }
+
+    TermiosSerialLayer serial;
+    PseudoTerminalPort line;
+    SerialHandle port = InvalidSerialHandle;
+};
+
+TEST_F(TermiosSerialLayerTest, TheOtherSideReadsBack4800Baud8N2WithoutFlowControl) {
+    // Start from a line that has everything the device's line must not have.
+    termios before = line.LineSettings();
+    before.c_cflag = (before.c_cflag & ~(CSIZE | CSTOPB)) | CS7 | PARENB | PARODD | CRTSCTS;
+    before.c_iflag |= IXON | IXOFF | ICRNL | INPCK;
+    before.c_oflag |= OPOST | ONLCR;
+    before.c_lflag |= ICANON | ECHO | ISIG;
+    cfsetospeed(&before, B9600);
+    cfsetispeed(&before, B9600);
+    ASSERT_EQ(tcsetattr(line.PortSide(), TCSANOW, &before), 0);
+
+    OpenDeviceLine();
+
+    const termios after = line.LineSettings();
+    EXPECT_EQ(cfgetospeed(&after), B4800);
+    EXPECT_EQ(cfgetispeed(&after), B4800);
+    EXPECT_EQ(after.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_NE(after.c_cflag & CSTOPB, 0u) << "two stop bits";
+    EXPECT_EQ(after.c_cflag & (PARENB | PARODD), 0u) << "no parity";
+    EXPECT_EQ(after.c_cflag & CRTSCTS, 0u) << "no hardware flow control";
+    EXPECT_EQ(after.c_iflag & (IXON | IXOFF | IXANY), 0u) << "no XON/XOFF";
+    EXPECT_EQ(after.c_iflag & (ICRNL | INPCK), 0u);
+    EXPECT_EQ(after.c_oflag & OPOST, 0u) << "raw output";
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw input";
+    EXPECT_NE(after.c_cflag & CLOCAL, 0u) << "the line does not wait for carrier";
+}
+
+TEST_F(TermiosSerialLayerTest, SettingsTheRecordDoesNotCarryKeepTheirValues) {
+    termios before = line.LineSettings();
+    before.c_cc[VSTART] = 0x05;
+    before.c_cc[VSTOP] = 0x06;
+    before.c_cc[VINTR] = 0x07;
+    before.c_cc[VMIN] = 3;
+    before.c_cc[VTIME] = 9;
+    ASSERT_EQ(tcsetattr(line.PortSide(), TCSANOW, &before), 0);
+
+    port = serial.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+    PortSettings settings;
+    ASSERT_TRUE(serial.ReadSettings(port, settings));
+    EXPECT_EQ(settings.XonChar, 0x05);
+    EXPECT_EQ(settings.XoffChar, 0x06);
+    ASSERT_TRUE(serial.ApplySettings(port, DeviceLine(settings)));
+
+    const termios after = line.LineSettings();
+    EXPECT_EQ(after.c_cc[VSTART], 0x05);
+    EXPECT_EQ(after.c_cc[VSTOP], 0x06);
+    EXPECT_EQ(after.c_cc[VINTR], 0x07);
+    EXPECT_EQ(after.c_cc[VMIN], 3);
+    EXPECT_EQ(after.c_cc[VTIME], 9);
+}
+
+TEST_F(TermiosSerialLayerTest, ReadingGivesBackWhatWasApplied) {
+    OpenDeviceLine();
+    PortSettings read;
+    ASSERT_TRUE(serial.ReadSettings(port, read));
+    EXPECT_EQ(read.BaudRate, 4800u);
+    EXPECT_EQ(read.ByteSize, 8);
+    EXPECT_EQ(read.Parity, PortSettings::NOPARITY);
+    EXPECT_EQ(read.StopBits, PortSettings::TWOSTOPBITS);
+    EXPECT_EQ(read.Get(PortSettings::fOutxCtsFlow), 0u);
+    EXPECT_EQ(read.Get(PortSettings::fOutX), 0u);
+    EXPECT_EQ(read.Get(PortSettings::fInX), 0u);
+    // A pseudo terminal has no modem lines: they read as off.
+    EXPECT_EQ(read.Get(PortSettings::fDtrControl), PortSettings::DTR_CONTROL_DISABLE);
+    EXPECT_EQ(read.Get(PortSettings::fRtsControl), PortSettings::RTS_CONTROL_DISABLE);
+}
+
+TEST_F(TermiosSerialLayerTest, RtsOnIsNoFailureOnAPortWithoutModemLines) {
+    port = serial.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+    PortSettings settings;
+    ASSERT_TRUE(serial.ReadSettings(port, settings));
+    settings = DeviceLine(settings);
+    settings.Set(PortSettings::fRtsControl, PortSettings::RTS_CONTROL_ENABLE);
+    settings.Set(PortSettings::fDtrControl, PortSettings::DTR_CONTROL_ENABLE);
+    EXPECT_TRUE(serial.ApplySettings(port, settings));
+}
+
+TEST_F(TermiosSerialLayerTest, ALineThatCannotTakeTheSettingsIsRefused) {
+    port = serial.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+    PortSettings settings;
+    ASSERT_TRUE(serial.ReadSettings(port, settings));
+    const struct {
+        const char* what;
+        void (*spoil)(PortSettings&);
+    } cases[] = {
+        {"speed", [](PortSettings& s) { s.BaudRate = 4801; }},
+        {"data bits", [](PortSettings& s) { s.ByteSize = 9; }},
+        {"parity", [](PortSettings& s) { s.Parity = 5; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortSettings spoilt = DeviceLine(settings);
+        c.spoil(spoilt);
+        EXPECT_FALSE(serial.ApplySettings(port, spoilt));
+    }
+}
+
+TEST_F(TermiosSerialLayerTest, EveryByteValueGoesOutUnchanged) {
+    OpenDeviceLine();
+    std::string all;
+    for (int value = 0; value < 256; ++value) {
+        all.push_back(static_cast<char>(value));
+    }
+    ASSERT_TRUE(serial.Write(port, all.data(), all.size()));
+    EXPECT_EQ(line.ReceiveUntil([] { return true; }), all);
+}
+
+TEST_F(TermiosSerialLayerTest, AWriteAfterTheLineIsGoneFails) {
+    OpenDeviceLine();
+    ASSERT_TRUE(serial.Write(port, "x", 1));
+    line.HangUp();
+    EXPECT_FALSE(serial.Write(port, "x", 1));
+}
+
+TEST_F(TermiosSerialLayerTest, ALineThatTakesNothingMoreFailsTheWriteInsteadOfHanging) {
+    // The device side reads nothing: the line's buffers fill up and stay full.
+    TermiosSerialLayer impatient(50);
+    port = impatient.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+    PortSettings settings;
+    ASSERT_TRUE(impatient.ReadSettings(port, settings));
+    ASSERT_TRUE(impatient.ApplySettings(port, DeviceLine(settings)));
+    const std::string block(4096, 'x');
+    bool failed = false;
+    for (int i = 0; i < 1000 && !failed; ++i) {
+        failed = !impatient.Write(port, block.data(), block.size());
+    }
+    EXPECT_TRUE(failed) << "4 MB went into a line that nobody reads";
+
+    // Once the device reads again, the port takes records as before.
+    (void)line.Take();
+    EXPECT_TRUE(impatient.Write(port, "abc", 3));
+    impatient.Close(port);
+    port = serial.Open(line.Path());
+    EXPECT_NE(port, InvalidSerialHandle);
+}
+
+TEST_F(TermiosSerialLayerTest, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
+    port = serial.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+
+    EXPECT_EQ(serial.Open(line.Path()), InvalidSerialHandle);
+    TermiosSerialLayer other;
+    EXPECT_EQ(other.Open(line.Path()), InvalidSerialHandle);
+
+    serial.Close(port);
+    port = serial.Open(line.Path());
+    EXPECT_NE(port, InvalidSerialHandle);
+}
+
+TEST_F(TermiosSerialLayerTest, AnotherProgramHoldsThePortUntilItEndsByAnyMeans) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        // Another program that holds the port and is then killed.
+        TermiosSerialLayer serial;
+        const char held = serial.Open(line.Path()) != InvalidSerialHandle ? 1 : 0;
+        (void)!write(ready[1], &held, 1);
+        for (;;) {
+            pause();
+        }
+    }
+    close(ready[1]);
+    char held = 0;
+    const bool told = read(ready[0], &held, 1) == 1;
+    close(ready[0]);
+    const SerialHandle second = serial.Open(line.Path());
+    const bool busy = second == InvalidSerialHandle;
+    if (!busy) {
+        serial.Close(second);
+    }
+    kill(holder, SIGKILL);
+    ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+    ASSERT_TRUE(told && held == 1) << "the other program could not open the port";
+    EXPECT_TRUE(busy) << "opened while another program held it";
+
+    // The killed program's lock is gone with it. (Its exclusive flag would
+    // stay on a pseudo terminal, whose line side the test keeps open, and
+    // turn away users other than root; a real port drops it on last close.)
+    ASSERT_EQ(flock(line.PortSide(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(flock(line.PortSide(), LOCK_UN), 0);
+    if (geteuid() == 0) {
+        port = serial.Open(line.Path());
+        EXPECT_NE(port, InvalidSerialHandle);
+    }
+}
+
+TEST_F(TermiosSerialLayerTest, WhatIsNoPortCannotBeSetUp) {
+    TemporaryDirectory folder;
+    EXPECT_EQ(serial.Open(folder.File("ttyS0")), InvalidSerialHandle) << "missing";
+
+    WriteFileBytes(folder.File("file"), "");
+    const SerialHandle file = serial.Open(folder.File("file"));
+    ASSERT_NE(file, InvalidSerialHandle);
+    PortSettings settings;
+    EXPECT_FALSE(serial.ReadSettings(file, settings));
+    EXPECT_FALSE(serial.ApplySettings(file, DeviceLine(settings)));
+    serial.Close(file);
+}
+
+}  // namespace
