@@ -36,6 +36,10 @@ public:
     // Writes all `size` bytes before it returns; false when the system
     // reports the write as failed.
     virtual bool Write(SerialHandle port, const void* data, std::size_t size) = 0;
+    // Waits until the port has sent everything written to it, so that the
+    // bytes are on the line. False when the port stops taking bytes out of
+    // its queue for as long as a write may wait, or fails otherwise.
+    virtual bool Drain(SerialHandle port) = 0;
     // Releases the port.
     virtual void Close(SerialHandle port) = 0;
 };

@@ -262,6 +262,10 @@ bool TermiosSerialLayer::Write(SerialHandle port, const void* data, std::size_t 
     return true;
 }
 
+bool TermiosSerialLayer::Drain(SerialHandle port) {
+    return ::tcdrain(Fd(port)) == 0;
+}
+
 void TermiosSerialLayer::Close(SerialHandle port) {
     // On a pseudo terminal the exclusive flag would outlive the port's holder
     // for as long as the other side stays open.

@@ -25,6 +25,7 @@ public:
     bool ReadSettings(SerialHandle port, PortSettings& settings) override;
     bool ApplySettings(SerialHandle port, const PortSettings& settings) override;
     bool Write(SerialHandle port, const void* data, std::size_t size) override;
+    bool Drain(SerialHandle port) override;
     void Close(SerialHandle port) override;
 
 private:

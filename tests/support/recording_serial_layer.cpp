@@ -42,6 +42,13 @@ bool RecordingSerialLayer::Write(SerialHandle port, const void* data, std::size_
     return true;
 }
 
+bool RecordingSerialLayer::Drain(SerialHandle port) {
+    Check(port);
+    calls.push_back({Call::Kind::Drain, {}, {}, {}});
+    log.push_back(failDrain ? "drain failed" : "drain");
+    return !failDrain;
+}
+
 void RecordingSerialLayer::Close(SerialHandle port) {
     Check(port);
     calls.push_back({Call::Kind::Close, {}, {}, {}});

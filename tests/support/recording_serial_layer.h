@@ -14,7 +14,7 @@ public:
     using SerialHandle = device::SerialHandle;
 
     struct Call {
-        enum class Kind { Open, ReadSettings, ApplySettings, Write, Close };
+        enum class Kind { Open, ReadSettings, ApplySettings, Write, Drain, Close };
         Kind kind;
         std::string path;       // Open
         PortSettings settings;  // ApplySettings: the record applied
@@ -25,6 +25,7 @@ public:
     bool ReadSettings(SerialHandle port, PortSettings& settings) override;
     bool ApplySettings(SerialHandle port, const PortSettings& settings) override;
     bool Write(SerialHandle port, const void* data, std::size_t size) override;
+    bool Drain(SerialHandle port) override;
     void Close(SerialHandle port) override;
 
     // Everything written to the port, in order.
@@ -45,6 +46,8 @@ public:
     // The Write call (counted from 1) from which on every write fails, as
     // when the port goes away; 0 for none.
     int failWriteFrom = 0;
+    // Drain fails, as a port whose queue never empties.
+    bool failDrain = false;
     // The handle that Open gives.
     SerialHandle handle = 7;
     // A port that Open gives must be used with that handle alone.
