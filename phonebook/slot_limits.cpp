@@ -8,13 +8,14 @@ SlotFault CheckSlot(const std::string& description, const std::string& number) {
     if (description.size() > static_cast<std::size_t>(MaxDescriptionLength)) {
         return SlotFault::DescriptionTooLong;
     }
-    if (number.size() > static_cast<std::size_t>(MaxNumberLength)) {
-        return SlotFault::NumberTooLong;
-    }
+    // A number that is no number at all is told so, however long it is.
     for (char c : number) {
         if (!IsDecimalDigit(c)) {
             return SlotFault::NumberNotDigits;
         }
+    }
+    if (number.size() > static_cast<std::size_t>(MaxNumberLength)) {
+        return SlotFault::NumberTooLong;
     }
     return SlotFault::None;
 }

@@ -29,8 +29,8 @@ inline bool IsPosition(long long p) {
 enum class SlotFault {
     None,
     DescriptionTooLong,  // more than 16 characters
-    NumberTooLong,       // more than 16 characters
-    NumberNotDigits,     // a character other than the digits 0 to 9
+    NumberTooLong,       // more than 16 digits
+    NumberNotDigits,     // a character other than the digits 0 to 9, at any length
 };
 
 struct SlotBeyondLimits {
@@ -38,6 +38,8 @@ struct SlotBeyondLimits {
     SlotFault fault;
 };
 
+// The slot's first fault: the description's length, then the number's
+// characters, then its length.
 SlotFault CheckSlot(const std::string& description, const std::string& number);
 // The first slot, from position 0 on, that is beyond the limits.
 std::optional<SlotBeyondLimits> FindSlotBeyondLimits(const PhoneBookTable& table);

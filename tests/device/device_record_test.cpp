@@ -87,7 +87,8 @@ TEST(SlotLimitsTest, WhatASlotMayHold) {
         {"a Windows-1250 byte", "", "1\xB3", SlotFault::NumberNotDigits},
         {"a CR left by a hand edit", "", "123\r", SlotFault::NumberNotDigits},
         {"description counts first", Repeat(17, 'x'), "x", SlotFault::DescriptionTooLong},
-        {"length counts before the digits", "", Repeat(17, 'x'), SlotFault::NumberTooLong},
+        {"digits count before the length", "", Repeat(17, 'x'), SlotFault::NumberNotDigits},
+        {"17 characters ending in a letter", "", Repeat(16, '1') + "x", SlotFault::NumberNotDigits},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
