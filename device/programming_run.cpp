@@ -101,14 +101,19 @@ void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
         return;
     }
     const DeviceRecord record = BuildDeviceRecord(position, description, number);
+    // The end text says that the device has the table: after the last record
+    // the run waits until the port has sent it, and a port that keeps it in
+    // its queue fails the run as a failed write does.
+    const bool last = position == phonebook::LastPosition;
     if (!m_serial.Write(m_portHandle, record.Description.data(), record.Description.size()) ||
         !m_serial.Write(m_portHandle, record.Digits.data(), record.Digits.size()) ||
-        !m_serial.Write(m_portHandle, &record.SlotIndex, 1)) {
+        !m_serial.Write(m_portHandle, &record.SlotIndex, 1) ||
+        (last && !m_serial.Drain(m_portHandle))) {
         Abort(AtPosition(WriteFailedMessage, position));
         return;
     }
     m_window.SetProgress(std::to_string(position));
-    if (position == phonebook::LastPosition) {
+    if (last) {
         m_window.StopTimer();
         m_running = false;
         m_window.SetProgress("");

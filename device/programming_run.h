@@ -40,8 +40,9 @@ public:
 //
 // States: idle (no port held, the window enabled) and running (the port held,
 // the window disabled, the timer going). A run ends early, with an error box
-// and without the end text, when the system reports a write as failed or when
-// the slot due to go out is beyond the table's limits.
+// and without the end text, when the system reports a write as failed, when
+// the port does not send out the last record, or when the slot due to go out
+// is beyond the table's limits.
 class ProgrammingRun {
 public:
     ProgrammingRun(SerialLayer& serial, std::string deviceFolder, MessageBoxes& boxes,
@@ -63,7 +64,8 @@ public:
     // window disabled, the timer started.
     void Start();
     // One tick: sends the record of the slot at RecordIndex(), shows its
-    // position, ends the run after position 127, and moves on.
+    // position, ends the run after position 127 once the port has sent it,
+    // and moves on.
     void SendRecord(const PhoneBookTable& table);
 
     void ClearPortError() { m_portError = false; }

@@ -263,6 +263,35 @@ bool TermiosSerialLayer::Write(SerialHandle port, const void* data, std::size_t 
 }
 
 bool TermiosSerialLayer::Drain(SerialHandle port) {
+    // tcdrain alone would wait for good on a port that stopped sending (a
+    // stalled USB adapter, a line held up by flow control): the queue is
+    // watched instead, and a queue that has not shrunk for as long as a
+    // write may wait fails the drain.
+    int queued = 0;
+    if (::ioctl(Fd(port), TIOCOUTQ, &queued) != 0) {
+        return ::tcdrain(Fd(port)) == 0;
+    }
+    constexpr auto kStep = std::chrono::milliseconds(5);
+    const auto patience = std::chrono::milliseconds(m_writeTimeoutMs);
+    auto lastProgress = std::chrono::steady_clock::now();
+    int least = queued;
+    while (queued > 0) {
+        if (std::chrono::steady_clock::now() - lastProgress >= patience) {
+            // What the port still holds would only keep the close waiting.
+            (void)::tcflush(Fd(port), TCOFLUSH);
+            return false;
+        }
+        (void)::poll(nullptr, 0, static_cast<int>(kStep.count()));
+        if (::ioctl(Fd(port), TIOCOUTQ, &queued) != 0) {
+            return false;
+        }
+        if (queued < least) {
+            least = queued;
+            lastProgress = std::chrono::steady_clock::now();
+        }
+    }
+    // The queue is empty; what is left is the driver's wait for its
+    // transmitter, which the drivers bound by the line's speed.
     return ::tcdrain(Fd(port)) == 0;
 }
 

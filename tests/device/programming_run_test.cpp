@@ -12,6 +12,9 @@
 #include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_serial_layer.h"
+#ifndef _WIN32
+#include "device/termios_serial_layer.h"
+#endif
 
 namespace {
 
@@ -222,8 +225,11 @@ TEST_F(ProgrammingRunTest, AWholeRunSendsTheTableAndEndsInTheSpecifiedOrder) {
         SCOPED_TRACE("position " + std::to_string(p));
         serial.log.clear();
         run.SendRecord(table);
-        std::vector<std::string> expected = {"write 16", "write 16", "write 1",
-                                             "progress " + std::to_string(p)};
+        std::vector<std::string> expected = {"write 16", "write 16", "write 1"};
+        if (p == 127) {
+            expected.push_back("drain");
+        }
+        expected.push_back("progress " + std::to_string(p));
         if (p == 127) {
             expected.insert(expected.end(),
                             {"stop timer", "progress ", "status Koniec zapisywania pamięci",
@@ -306,6 +312,55 @@ TEST_F(ProgrammingRunTest, AFailedWriteEndsTheRunAtOnceWithoutTheSuccessText) {
     }
 }
 
+TEST_F(ProgrammingRunTest, TheEndTextComesOnlyOnceThePortHasSentTheLastRecord) {
+    const struct {
+        const char* what;
+        bool failDrain;
+        std::vector<std::string> end;
+        std::string status;
+        std::vector<RecordingMessageBoxes::Shown> shown;
+    } cases[] = {
+        {"the queue empties",
+         false,
+         {"write 1", "drain", "progress 127", "stop timer", "progress ",
+          "status Koniec zapisywania pamięci", "close", "enable"},
+         ProgrammingEndStatus,
+         {}},
+        {"the queue never empties",
+         true,
+         {"write 1", "drain failed", "stop timer", "progress ", "status ", "close", "enable"},
+         "",
+         {{Box::Error, "Błąd przesyłania danych do urządzenia\nna pozycji 127"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingSerialLayer port;
+        port.failDrain = c.failDrain;
+        RecordingMessageBoxes shown;
+        RecordingRunWindow form(port.log);
+        ProgrammingRun ending(port, devices.Path(), shown, form);
+        ending.OpenPort("COM1");
+        ending.Start();
+        for (int tick = 0; tick < 128; ++tick) {
+            ending.SendRecord(table);
+        }
+
+        ASSERT_GE(port.log.size(), c.end.size());
+        EXPECT_EQ(std::vector<std::string>(port.log.end() - static_cast<long>(c.end.size()),
+                                           port.log.end()),
+                  c.end);
+        EXPECT_EQ(std::count(port.log.begin(), port.log.end(), c.end[1]), 1)
+            << "one drain, after the last record";
+        EXPECT_EQ(form.status, c.status);
+        EXPECT_EQ(shown.shown, c.shown);
+        EXPECT_EQ(port.Written(), Stream()) << "every record went to the port";
+        EXPECT_FALSE(form.timerRunning);
+        EXPECT_FALSE(ending.Running());
+        EXPECT_TRUE(form.enabled);
+        EXPECT_EQ(port.HeldPorts(), 0);
+    }
+}
+
 TEST_F(ProgrammingRunTest, ATimerThatCannotStartLeavesNoRun) {
     StartAndTick(128);  // Label5 then reads "Koniec zapisywania pamięci"
     boxes.shown.clear();
@@ -360,5 +415,39 @@ TEST_F(ProgrammingRunTest, APortStillHeldIsLetGoWithTheRun) {
     }
     EXPECT_EQ(serial.HeldPorts(), 0);
 }
+
+#ifndef _WIN32
+TEST(ProgrammingRunOnALineTest, AHealthyLineEndsTheRunWithTheEndText) {
+    // A pseudo terminal's queue is empty as soon as the bytes are written:
+    // the drain after the last record passes at once.
+    PseudoTerminalPort line;
+    DeviceFolder devices;
+    devices.Link("COM1", line.Path());
+    TermiosSerialLayer serial;
+    RecordingMessageBoxes boxes;
+    std::vector<std::string> log;
+    RecordingRunWindow window(log);
+    ProgrammingRun run(serial, devices.Path(), boxes, window);
+    PhoneBookTable table;
+    table.SetSlotDescription(127, "Ostatni");
+    table.SetSlotNumber(127, "0123456789");
+
+    run.OpenPort("COM1");
+    ASSERT_FALSE(run.PortError());
+    run.Start();
+    std::string received;
+    for (int tick = 0; tick < 128; ++tick) {
+        run.SendRecord(table);
+        received += line.Take();
+    }
+    received += line.ReceiveUntil([] { return true; });
+
+    EXPECT_EQ(received, RecordStream(table));
+    EXPECT_EQ(window.status, ProgrammingEndStatus);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.PortHandle(), InvalidSerialHandle);
+}
+#endif
 
 }  // namespace
