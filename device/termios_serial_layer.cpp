@@ -1,14 +1,22 @@
 #include "device/termios_serial_layer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace device {
 
@@ -92,6 +100,195 @@ int Fd(SerialHandle port) {
     return static_cast<int>(port);
 }
 
+bool IsDirectory(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The device's own name, which names its lock file: ttyUSB0 for /dev/ttyUSB0
+// and for a link /dev/COM1 that leads to it.
+std::string DeviceName(const std::string& path) {
+    std::string device = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        device = resolved;
+        std::free(resolved);
+    }
+    const std::string::size_type slash = device.find_last_of('/');
+    return slash == std::string::npos ? device : device.substr(slash + 1);
+}
+
+// A process id as a number of its own: digits only, no sign, within pid_t.
+bool ParseProcessId(const std::string& text, pid_t& pid) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0 || value > INT_MAX) {
+        return false;
+    }
+    pid = static_cast<pid_t>(value);
+    return true;
+}
+
+enum class LockFileState { Missing, Unreadable, Owned };
+
+// Reads the owner from a lock file: the pid in ASCII, blanks around it, as
+// the UUCP convention writes it, or a binary int as the oldest programs did.
+// A file without an owner (empty, or garbage) is Owned by pid 0.
+LockFileState ReadLockOwner(const std::string& lockFile, pid_t& owner) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return errno == ENOENT ? LockFileState::Missing : LockFileState::Unreadable;
+    }
+    char buffer[64];
+    ssize_t size = 0;
+    do {
+        size = ::read(fd, buffer, sizeof buffer);
+    } while (size < 0 && errno == EINTR);
+    ::close(fd);
+    owner = 0;
+    if (size < 0) {
+        return LockFileState::Unreadable;
+    }
+    std::string text(buffer, static_cast<std::size_t>(size));
+    const std::string::size_type first = text.find_first_not_of(" \t\n");
+    const std::string::size_type last = text.find_last_not_of(" \t\n");
+    if (first != std::string::npos && ParseProcessId(text.substr(first, last - first + 1), owner)) {
+        return LockFileState::Owned;
+    }
+    if (size == static_cast<ssize_t>(sizeof(int))) {
+        int binary = 0;
+        std::memcpy(&binary, buffer, sizeof binary);
+        owner = binary > 0 ? static_cast<pid_t>(binary) : 0;
+    }
+    return LockFileState::Owned;
+}
+
+bool ProcessLives(pid_t pid) {
+    // EPERM: it lives, under another user.
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+enum class LockFileResult { Taken, Held, WithoutLockFile };
+
+// Makes the lock file ours: a new one, or one whose owner has gone.
+LockFileResult TakeLockFile(const std::string& lockFile) {
+    const pid_t self = ::getpid();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd =
+            ::open(lockFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            char text[16];
+            const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(self));
+            const bool written = ::write(fd, text, static_cast<std::size_t>(length)) == length;
+            if (::close(fd) != 0 || !written) {
+                ::unlink(lockFile.c_str());
+                return LockFileResult::WithoutLockFile;
+            }
+            return LockFileResult::Taken;
+        }
+        if (errno != EEXIST) {
+            // A lock folder that is missing, or not ours to write.
+            return LockFileResult::WithoutLockFile;
+        }
+        pid_t owner = 0;
+        LockFileState state = ReadLockOwner(lockFile, owner);
+        if (state == LockFileState::Owned && owner == 0) {
+            // Perhaps made a moment ago and not yet written: look once more.
+            (void)::poll(nullptr, 0, 50);
+            state = ReadLockOwner(lockFile, owner);
+        }
+        if (state == LockFileState::Missing) {
+            continue;
+        }
+        if (state == LockFileState::Unreadable) {
+            return LockFileResult::Held;
+        }
+        // Our own pid is stale too: this process got past the flock, so no
+        // port of ours holds the device.
+        if (owner > 0 && owner != self && ProcessLives(owner)) {
+            return LockFileResult::Held;
+        }
+        if (::unlink(lockFile.c_str()) != 0 && errno != ENOENT) {
+            return LockFileResult::WithoutLockFile;
+        }
+    }
+    return LockFileResult::Held;
+}
+
+// Removes the lock file if it is still ours.
+void ReleaseLockFile(const std::string& lockFile) {
+    pid_t owner = 0;
+    if (ReadLockOwner(lockFile, owner) == LockFileState::Owned && owner == ::getpid()) {
+        ::unlink(lockFile.c_str());
+    }
+}
+
+bool IsProcessId(const char* name) {
+    if (*name == '\0') {
+        return false;
+    }
+    for (; *name != '\0'; ++name) {
+        if (*name < '0' || *name > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a process other than this one has the device open, by the
+// descriptors that the process folder shows of each. Processes we may not
+// inspect are passed over.
+bool OpenInAnotherProcess(const std::string& processFolder, dev_t device) {
+    DIR* processes = ::opendir(processFolder.c_str());
+    if (processes == nullptr) {
+        return false;
+    }
+    const std::string self = std::to_string(::getpid());
+    bool found = false;
+    while (!found) {
+        const dirent* process = ::readdir(processes);
+        if (process == nullptr) {
+            break;
+        }
+        if (!IsProcessId(process->d_name) || self == process->d_name) {
+            continue;
+        }
+        const std::string fdFolder = processFolder + "/" + process->d_name + "/fd";
+        DIR* descriptors = ::opendir(fdFolder.c_str());
+        if (descriptors == nullptr) {
+            continue;
+        }
+        while (const dirent* descriptor = ::readdir(descriptors)) {
+            if (descriptor->d_name[0] == '.') {
+                continue;
+            }
+            const std::string link = fdFolder + "/" + descriptor->d_name;
+            // Pipes, sockets and anonymous inodes have no path: no need to
+            // look at them.
+            char target[2];
+            if (::readlink(link.c_str(), target, sizeof target) <= 0 || target[0] != '/') {
+                continue;
+            }
+            struct stat info {};
+            if (::stat(link.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+                info.st_rdev == device) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(descriptors);
+    }
+    ::closedir(processes);
+    return found;
+}
+
 void SetModemLine(int fd, int line, bool on) {
     // Ports without modem lines (pseudo terminals) refuse these calls; the
     // line settings hold all the same.
@@ -100,6 +297,16 @@ void SetModemLine(int fd, int line, bool on) {
 
 }  // namespace
 
+std::string TermiosSerialLayer::SystemLockFolder() {
+    return IsDirectory("/run/lock") || !IsDirectory("/var/lock") ? "/run/lock" : "/var/lock";
+}
+
+TermiosSerialLayer::TermiosSerialLayer(int writeTimeoutMs, std::string lockFolder,
+                                       std::string processFolder)
+    : m_writeTimeoutMs(writeTimeoutMs),
+      m_lockFolder(std::move(lockFolder)),
+      m_processFolder(std::move(processFolder)) {}
+
 SerialHandle TermiosSerialLayer::Open(const std::string& path) {
     // Never blocking: a line without carrier does not hold the open up, and
     // Write waits for the port itself, for a limited time.
@@ -107,9 +314,22 @@ SerialHandle TermiosSerialLayer::Open(const std::string& path) {
     if (fd < 0) {
         return InvalidSerialHandle;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat device {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &device) != 0 ||
+        (S_ISCHR(device.st_mode) && OpenInAnotherProcess(m_processFolder, device.st_rdev))) {
         ::close(fd);
         return InvalidSerialHandle;
+    }
+    const std::string lockFile = m_lockFolder + "/LCK.." + DeviceName(path);
+    switch (TakeLockFile(lockFile)) {
+        case LockFileResult::Held:
+            ::close(fd);
+            return InvalidSerialHandle;
+        case LockFileResult::Taken:
+            m_lockFiles[fd] = lockFile;
+            break;
+        case LockFileResult::WithoutLockFile:
+            break;
     }
     (void)::ioctl(fd, TIOCEXCL);
     return fd;
@@ -299,6 +519,11 @@ void TermiosSerialLayer::Close(SerialHandle port) {
     // On a pseudo terminal the exclusive flag would outlive the port's holder
     // for as long as the other side stays open.
     (void)::ioctl(Fd(port), TIOCNXCL);
+    const auto lock = m_lockFiles.find(Fd(port));
+    if (lock != m_lockFiles.end()) {
+        ReleaseLockFile(lock->second);
+        m_lockFiles.erase(lock);
+    }
     ::close(Fd(port));
 }
 

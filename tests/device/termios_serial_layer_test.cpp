@@ -2,10 +2,14 @@
 // the other side reads them back, raw bytes, exclusive holding of a port.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "device/termios_serial_layer.h"
 #include "support/pseudo_terminal_port.h"
@@ -14,6 +18,92 @@
 namespace {
 
 using namespace device;
+
+// A folder of the test's own, removed afterwards.
+class OwnFolder {
+public:
+    explicit OwnFolder(const std::string& prefix) : m_path(MakeEmptyFolder(prefix)) {}
+    ~OwnFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Another program: `sleep 300`, its input from `input` where one is given
+// (as `sleep 300 < /dev/pts/N`, which holds the port without any lock).
+// It keeps none of the test's own descriptors. Killed when the object goes.
+class SleepingProgram {
+public:
+    explicit SleepingProgram(const std::string& input = "") {
+        int started[2];
+        if (::pipe2(started, O_CLOEXEC) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (!input.empty()) {
+                const int fd = ::open(input.c_str(), O_RDWR | O_NOCTTY);
+                if (fd < 0 || ::dup2(fd, 0) < 0) {
+                    (void)!::write(started[1], "x", 1);
+                    ::_exit(127);
+                }
+            }
+            ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
+            (void)!::write(started[1], "x", 1);
+            ::_exit(127);
+        }
+        ::close(started[1]);
+        // The pipe closes without a byte once sleep runs.
+        char failed = 0;
+        m_running = m_pid > 0 && ::read(started[0], &failed, 1) == 0;
+        ::close(started[0]);
+    }
+    ~SleepingProgram() { End(); }
+    SleepingProgram(const SleepingProgram&) = delete;
+    SleepingProgram& operator=(const SleepingProgram&) = delete;
+
+    bool Running() const { return m_running; }
+    pid_t Pid() const { return m_pid; }
+    void End() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        m_running = false;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_running = false;
+};
+
+// The pid of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::string LockText(pid_t pid) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+    return text;
+}
+
+std::string BaseName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 // The record the programming run applies first: 4800 baud 8N2, no flow
 // control, DTR and RTS off.
@@ -43,7 +133,11 @@ protected:
         ASSERT_TRUE(serial.ApplySettings(port, DeviceLine(settings)));
     }
 
-    TermiosSerialLayer serial;
+    // The lock file of the pseudo terminal in the test's lock folder.
+    std::string LockFile() const { return locks.Path() + "/LCK.." + BaseName(line.Path()); }
+
+    OwnFolder locks{"programator-locks"};
+    TermiosSerialLayer serial{TermiosSerialLayer::DefaultWriteTimeoutMs, locks.Path()};
     PseudoTerminalPort line;
     SerialHandle port = InvalidSerialHandle;
 };
@@ -167,7 +261,7 @@ TEST_F(TermiosSerialLayerTest, AWriteAfterTheLineIsGoneFails) {
 
 TEST_F(TermiosSerialLayerTest, ALineThatTakesNothingMoreFailsTheWriteInsteadOfHanging) {
     // The device side reads nothing: the line's buffers fill up and stay full.
-    TermiosSerialLayer impatient(50);
+    TermiosSerialLayer impatient(50, locks.Path());
     port = impatient.Open(line.Path());
     ASSERT_NE(port, InvalidSerialHandle);
     PortSettings settings;
@@ -193,7 +287,7 @@ TEST_F(TermiosSerialLayerTest, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
     ASSERT_NE(port, InvalidSerialHandle);
 
     EXPECT_EQ(serial.Open(line.Path()), InvalidSerialHandle);
-    TermiosSerialLayer other;
+    TermiosSerialLayer other(TermiosSerialLayer::DefaultWriteTimeoutMs, locks.Path());
     EXPECT_EQ(other.Open(line.Path()), InvalidSerialHandle);
 
     serial.Close(port);
@@ -207,8 +301,12 @@ TEST_F(TermiosSerialLayerTest, AnotherProgramHoldsThePortUntilItEndsByAnyMeans) 
     const pid_t holder = fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        // Another program that holds the port and is then killed.
-        TermiosSerialLayer serial;
+        // Another program that holds the port and is then killed. It locks
+        // the port but does not look for other processes that have it open:
+        // this one, the test, has.
+        const OwnFolder noProcesses("programator-no-processes");
+        TermiosSerialLayer serial(TermiosSerialLayer::DefaultWriteTimeoutMs, locks.Path(),
+                                  noProcesses.Path());
         const char held = serial.Open(line.Path()) != InvalidSerialHandle ? 1 : 0;
         (void)!write(ready[1], &held, 1);
         for (;;) {
@@ -228,15 +326,107 @@ TEST_F(TermiosSerialLayerTest, AnotherProgramHoldsThePortUntilItEndsByAnyMeans) 
     ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
     ASSERT_TRUE(told && held == 1) << "the other program could not open the port";
     EXPECT_TRUE(busy) << "opened while another program held it";
+    EXPECT_EQ(ReadFileBytes(LockFile()), LockText(holder)) << "its lock file stays behind";
 
-    // The killed program's lock is gone with it. (Its exclusive flag would
-    // stay on a pseudo terminal, whose line side the test keeps open, and
-    // turn away users other than root; a real port drops it on last close.)
+    // The killed program's lock is gone with it, and its lock file is stale.
+    // (Its exclusive flag would stay on a pseudo terminal, whose line side
+    // the test keeps open, and turn away users other than root; a real port
+    // drops it on last close.)
     ASSERT_EQ(flock(line.PortSide(), LOCK_EX | LOCK_NB), 0);
     ASSERT_EQ(flock(line.PortSide(), LOCK_UN), 0);
     if (geteuid() == 0) {
         port = serial.Open(line.Path());
         EXPECT_NE(port, InvalidSerialHandle);
+        EXPECT_EQ(ReadFileBytes(LockFile()), LockText(getpid()));
+    }
+}
+
+TEST_F(TermiosSerialLayerTest, AProgramThatMerelyHasThePortOpenKeepsItFromOpening) {
+    // The test's own descriptor of the port side is no other program's.
+    port = serial.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+    serial.Close(port);
+    port = InvalidSerialHandle;
+
+    SleepingProgram holder(line.Path());  // sleep 300 < /dev/pts/N: no flock, no lock file
+    ASSERT_TRUE(holder.Running());
+    const SerialHandle held = serial.Open(line.Path());
+    EXPECT_EQ(held, InvalidSerialHandle) << "opened while another program had it open";
+    if (held != InvalidSerialHandle) {
+        serial.Close(held);
+    }
+    EXPECT_FALSE(std::filesystem::exists(LockFile())) << "a port not held leaves no lock file";
+
+    holder.End();
+    port = serial.Open(line.Path());
+    EXPECT_NE(port, InvalidSerialHandle);
+}
+
+TEST_F(TermiosSerialLayerTest, ALockFileOfALiveOwnerKeepsThePortAndAStaleOneIsTakenOver) {
+    SleepingProgram owner;
+    ASSERT_TRUE(owner.Running());
+    const std::string ownerPid = std::to_string(owner.Pid());
+    const int livePid = owner.Pid();
+    const struct {
+        const char* what;
+        std::string content;
+        bool opens;
+    } cases[] = {
+        {"a live owner", LockText(owner.Pid()), false},
+        {"a live owner, written without blanks", ownerPid + "\n", false},
+        {"a live owner as a binary int, as the oldest programs wrote it",
+         std::string(reinterpret_cast<const char*>(&livePid), sizeof livePid), false},
+        {"an owner that has ended", LockText(EndedProcess()), true},
+        {"this process, from an earlier run with the same pid", LockText(getpid()), true},
+        {"no owner at all", "garbage", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(LockFile(), c.content);
+
+        const SerialHandle opened = serial.Open(line.Path());
+
+        EXPECT_EQ(opened != InvalidSerialHandle, c.opens);
+        if (opened == InvalidSerialHandle) {
+            EXPECT_EQ(ReadFileBytes(LockFile()), c.content) << "another's lock file is left alone";
+            continue;
+        }
+        EXPECT_EQ(ReadFileBytes(LockFile()), LockText(getpid())) << "the lock file is ours";
+        serial.Close(opened);
+        EXPECT_FALSE(std::filesystem::exists(LockFile())) << "ours goes with Close";
+    }
+}
+
+TEST_F(TermiosSerialLayerTest, APortIsLockedUnderTheNameOfTheDeviceThatItsLinkLeadsTo) {
+    DeviceFolder devices;
+    devices.Link("COM1", line.Path());
+
+    port = serial.Open(devices.Path() + "/COM1");
+    ASSERT_NE(port, InvalidSerialHandle);
+
+    EXPECT_EQ(ReadFileBytes(LockFile()), LockText(getpid()));
+    EXPECT_FALSE(std::filesystem::exists(locks.Path() + "/LCK..COM1"));
+    serial.Close(port);
+    port = InvalidSerialHandle;
+    EXPECT_TRUE(std::filesystem::is_empty(locks.Path()));
+}
+
+TEST_F(TermiosSerialLayerTest, ALockFolderThatTakesNoLockFileIsNoFailure) {
+    WriteFileBytes(locks.Path() + "/file", "");
+    const struct {
+        const char* what;
+        std::string folder;
+    } cases[] = {
+        {"no such folder", locks.Path() + "/missing"},
+        {"a file in place of the folder", locks.Path() + "/file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TermiosSerialLayer withoutLocks(TermiosSerialLayer::DefaultWriteTimeoutMs, c.folder);
+        const SerialHandle opened = withoutLocks.Open(line.Path());
+        ASSERT_NE(opened, InvalidSerialHandle);
+        EXPECT_EQ(serial.Open(line.Path()), InvalidSerialHandle) << "held all the same";
+        withoutLocks.Close(opened);
     }
 }
 
