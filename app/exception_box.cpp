@@ -1,5 +1,7 @@
 #include "app/exception_box.h"
 
+#include <QString>
+
 namespace app {
 
 std::string ApplicationTitle(const std::string& programFilePath) {
@@ -10,12 +12,14 @@ std::string ApplicationTitle(const std::string& programFilePath) {
     if (dot != std::string::npos) {
         name.erase(dot);
     }
-    for (size_t i = 1; i < name.size(); ++i) {
-        if (name[i] >= 'A' && name[i] <= 'Z') {
-            name[i] = static_cast<char>(name[i] - 'A' + 'a');
-        }
+    // The name is UTF-8: the first character, which may take more than one
+    // UTF-16 unit, stays as it is, and all the others go to lower case.
+    const QString title = QString::fromStdString(name);
+    if (title.isEmpty()) {
+        return name;
     }
-    return name;
+    const qsizetype first = title.front().isHighSurrogate() && title.size() > 1 ? 2 : 1;
+    return (title.left(first) + title.mid(first).toLower()).toStdString();
 }
 
 std::string ExceptionBoxText(const std::string& message) {

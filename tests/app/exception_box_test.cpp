@@ -22,6 +22,10 @@ TEST(ExceptionBoxTest, ApplicationTitleFromTheProgramFile) {
         {"/usr/bin/programator", "programator"},
         {"./build/PROGRAMATOR", "Programator"},
         {"/opt/x.y/Tool", "Tool"},
+        // The file name is UTF-8: the letters beyond ASCII are lowered too.
+        {"ŁÓDŹ.EXE", "Łódź"},
+        {"/home/ŻÓŁW/ZAŻÓŁĆ.GĘŚLĄ", "Zażółć"},
+        {"ÉCOLE", "École"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
