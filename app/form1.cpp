@@ -219,14 +219,20 @@ void TForm1::ConnectHandlers() {
     connect(Timer1, &QTimer::timeout, this, [this] { Run([this] { Timer1Timer(); }); });
 
     // Without Alt, P and Z click their buttons whenever the focused control
-    // takes no typed text; an edit box keeps the letters for itself.
-    for (QKeySequence key : {QKeySequence(Qt::Key_P), QKeySequence(Qt::SHIFT | Qt::Key_P)}) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, Button1, &QPushButton::click);
-    }
-    for (QKeySequence key : {QKeySequence(Qt::Key_Z), QKeySequence(Qt::SHIFT | Qt::Key_Z)}) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, Button3, &QPushButton::click);
+    // takes no typed text; an edit box keeps the letters for itself. Alt+P
+    // and Alt+Z are the buttons' own accelerators; Alt+Shift+P and
+    // Alt+Shift+Z, which the accelerators do not match, work from every
+    // control as well.
+    const struct {
+        Qt::Key key;
+        QPushButton* button;
+    } letters[] = {{Qt::Key_P, Button1}, {Qt::Key_Z, Button3}};
+    for (const auto& letter : letters) {
+        for (QKeyCombination key : {QKeyCombination(letter.key), Qt::SHIFT | letter.key,
+                                    Qt::ALT | Qt::SHIFT | letter.key}) {
+            auto* shortcut = new QShortcut(QKeySequence(key), this);
+            connect(shortcut, &QShortcut::activated, letter.button, &QPushButton::click);
+        }
     }
 
     for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {

@@ -391,18 +391,29 @@ TEST_F(WindowKeyboardTest, PAndZClickTheirButtonsUnlessAnEditBoxTakesTheLetters)
     }
 }
 
-TEST_F(WindowKeyboardTest, AltPAndAltZWorkFromEveryControl) {
+TEST_F(WindowKeyboardTest, AltPAndAltZWithOrWithoutShiftWorkFromEveryControl) {
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } chords[] = {
+        {Qt::AltModifier, "Alt"},
+        {Qt::AltModifier | Qt::ShiftModifier, "Alt+Shift"},
+    };
     for (QWidget* focused : std::initializer_list<QWidget*>{
              window->StringGrid1, window->Edit1, window->Edit2, window->Edit3, window->BitBtn1,
              window->CheckBox1, window->RadioButton1, window->Button3}) {
-        SCOPED_TRACE(focused->objectName().toStdString());
-        Focus(focused);
-        QTest::keyClick(focused, Qt::Key_P, Qt::AltModifier);
-        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0})) << "Alt+P";
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
-        EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "Alt+Z";
+        for (const auto& chord : chords) {
+            SCOPED_TRACE(focused->objectName().toStdString() + " " + chord.name);
+            Focus(focused);
+            QTest::keyClick(focused, Qt::Key_P, chord.modifiers);
+            EXPECT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0})) << "P";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, chord.modifiers);
+            EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "Z";
+        }
     }
-    EXPECT_EQ(window->Edit2->text(), QString());
+    for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3}) {
+        EXPECT_EQ(edit->text(), QString()) << edit->objectName().toStdString();
+    }
 }
 
 TEST_F(WindowKeyboardTest, TheGridTakesNoTypingAndNoSearch) {
