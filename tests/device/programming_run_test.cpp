@@ -423,7 +423,8 @@ TEST(ProgrammingRunOnALineTest, AHealthyLineEndsTheRunWithTheEndText) {
     PseudoTerminalPort line;
     DeviceFolder devices;
     devices.Link("COM1", line.Path());
-    TermiosSerialLayer serial;
+    // The device folder serves as the lock folder too.
+    TermiosSerialLayer serial(TermiosSerialLayer::DefaultWriteTimeoutMs, devices.Path());
     RecordingMessageBoxes boxes;
     std::vector<std::string> log;
     RecordingRunWindow window(log);
