@@ -19,33 +19,49 @@
 # old one. A build counts as complete only once its stamp file is written, so
 # an interrupted run is simply run again: the unpacked source and a finished
 # configure step are kept, ninja resumes the compile, install starts over.
-# A first build takes about 5 minutes on 15 cores (configure ~40 s, compile
-# ~220 s) and installs about 80 MB; run it in the background if your shell
-# limits foreground commands:
+# A first build takes about 4 minutes on 15 cores (configure ~30 s, compile
+# ~180 s, install a few seconds) and installs about 80 MB; the cache folder
+# keeps the source and build trees too (about 1.2 GB). Run it in the background
+# if your shell limits foreground commands:
 #
-#   nohup bash scripts/build-qt-windows.sh >/tmp/qt-windows.out 2>&1 &
+#   nohup bash scripts/build-qt-windows.sh >/tmp/qt-windows.out 2>/tmp/qt-windows.err &
 #
 # The host Qt (qt6-base-dev, qt6-base-dev-tools) provides moc, uic and rcc, so
 # the Windows Qt must be the same version: the source is pinned to the
-# installed qt6-base-dev version.
+# installed qt6-base-dev version. Built: Core, Gui, Widgets and Test, with
+# accessibility; no network, sql, xml, concurrent, printsupport, opengl,
+# vulkan or tablet events (Debian's source lacks wintab).
 #
-# Cross-building a program against it (our toolchain file searches only the
-# Windows side, so the Qt prefix has to be named as a find root as well as a
-# prefix; moc, uic and rcc come from the host Qt in /usr):
+# Cross-building a program against it. Our toolchain file searches packages
+# on the Windows side only, so CMAKE_PREFIX_PATH alone (or Qt6_DIR) is not
+# enough: the prefix must also be a find root. moc, uic and rcc come from the
+# host Qt in /usr, which the Windows Qt records as its QT_HOST_PATH.
 #
 #   cmake -S . -B build-windows -G Ninja \
 #       -DCMAKE_TOOLCHAIN_FILE=/work/main/cmake/mingw-w64-x86_64.cmake \
-#       -DCMAKE_PREFIX_PATH="$qt_prefix" -DCMAKE_FIND_ROOT_PATH="$qt_prefix" \
-#       -DQT_HOST_PATH=/usr
+#       -DCMAKE_PREFIX_PATH="$qt_prefix" -DCMAKE_FIND_ROOT_PATH="$qt_prefix"
 #   cmake --build build-windows
+#
+# (-DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" works
+# as well: Qt's own toolchain file loads the copy of ours kept in the cache.)
 #
 # Files an .exe linked against it needs beside it at run time:
 #   $qt_prefix/bin/Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll (Qt6Test.dll for tests)
-#   $qt_prefix/plugins/platforms/qwindows.dll       -> platforms/qwindows.dll
+#   $qt_prefix/plugins/platforms/qwindows.dll        -> platforms/qwindows.dll
 #   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
-#   $(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
-#   $(x86_64-w64-mingw32-g++-posix -print-file-name=libgcc_s_seh-1.dll)
+#   (plugins/platforms/qoffscreen.dll for runs without a display)
+#   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
+#   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
 #   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
+# (x86_64-w64-mingw32-g++-posix -print-file-name=<dll> finds all three.)
+#
+# Under wine: wine hides the Unix QT_* variables from Windows programs, so
+# set WINEQT_QPA_PLATFORM=offscreen rather than QT_QPA_PLATFORM; a test's
+# console output may not come through, so write it to a file (-o result.txt,txt).
+# Wine re-creates the dosdevices com links each time it starts, from the
+# serial devices it finds (/dev/ttyS0 becomes COM1) unless the prefix's
+# HKLM\Software\Wine\Ports names COM1..COM3 itself; a detected /dev/ttyS0
+# then still shows up as COM4, so keep /dev/ttyS* masked in every run.
 set -euo pipefail
 
 # Keep stdout for the prefix alone.
@@ -253,7 +269,8 @@ fi
 
 # Qt records the toolchain file's path in its qt.toolchain.cmake: a copy in the
 # cache keeps the build independent of where the clone lives.
-cp "$toolchain" "$cache/mingw-w64-x86_64.cmake"
+# Copied only when it differs: a newer copy would make the build re-run CMake.
+cmp -s "$toolchain" "$cache/mingw-w64-x86_64.cmake" || cp "$toolchain" "$cache/mingw-w64-x86_64.cmake"
 
 build="$cache/build"
 run_logged() {
@@ -271,7 +288,7 @@ if [ ! -f "$build/.configured" ]; then
     rm -rf "$build"
     mkdir -p "$build"
     run_logged "$cache/configure.log" \
-        bash -c 'cd "$1" && shift && exec "$@"' _ "$build" \
+        env -C "$build" \
         "$qt_source/configure" -prefix "$prefix" "${configure_options[@]}" -- \
         "${cmake_options[@]}" -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake"
     touch "$build/.configured"
