@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 
 #include "app/artwork.h"
 #include "app/bevel.h"
@@ -132,6 +133,8 @@ void TForm1::CreateControls() {
         control->setObjectName(QString::fromLatin1(name));
         control->setGeometry(geometry);
         control->setValidator(new SingleLineValidator(control));
+        // The boxes take text of any length.
+        control->setMaxLength(std::numeric_limits<int>::max());
         return control;
     };
     auto button = [this](const char* name, const char* caption, QRect geometry, const char* hint) {

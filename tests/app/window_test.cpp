@@ -138,7 +138,6 @@ TEST_F(WindowTest, CaptionPlaceAndInitialStates) {
     EXPECT_EQ(window->Label1->font().pixelSize(), 11);
     for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3}) {
         EXPECT_EQ(edit->text(), QString());
-        EXPECT_EQ(edit->maxLength(), 32767) << "edit boxes take text of any length";
     }
     EXPECT_EQ(window->BitBtn1->text(), QStringLiteral("OK"));
     EXPECT_EQ(window->Button1->text(), QStringLiteral("&Programowanie"));
@@ -153,6 +152,27 @@ TEST_F(WindowTest, CaptionPlaceAndInitialStates) {
     EXPECT_EQ(window->Timer1->interval(), 500);
     EXPECT_EQ(window->Timer1->timerType(), Qt::PreciseTimer);
     EXPECT_EQ(window->StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(WindowTest, EditBoxesTakeTextOfAnyLengthAndTheCountersShowIt) {
+    // Beyond QLineEdit's default limit of 32,767 characters, inserted and typed.
+    const QString text(40000, QLatin1Char('7'));
+    const struct {
+        QLineEdit* edit;
+        QLabel* counter;
+    } cases[] = {
+        {window->Edit1, nullptr}, {window->Edit2, window->Label6}, {window->Edit3, window->Label7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString());
+        c.edit->insert(text);
+        EXPECT_EQ(c.edit->text().size(), 40000);
+        c.edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(c.edit, Qt::Key_1);
+        EXPECT_EQ(c.edit->text().size(), 40001);
+        if (c.counter != nullptr) {
+            EXPECT_EQ(c.counter->text(), QStringLiteral("40001"));
+        }
+    }
 }
 
 TEST_F(WindowTest, ControlsSitAtTheirScaledPlaces) {
