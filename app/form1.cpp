@@ -18,6 +18,7 @@
 #include "app/bevel.h"
 #include "app/exception_box.h"
 #include "app/grid_model.h"
+#include "app/input_blocker.h"
 #include "app/single_line_validator.h"
 #include "app/string_grid.h"
 #include "device/port_paths.h"
@@ -70,7 +71,10 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, QWidget* parent)
 
 TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
                const std::string& deviceFolder, QWidget* parent)
-    : QWidget(parent), m_boxes(boxes), m_model(new PhoneBookModel(m_table, this)) {
+    : QWidget(parent),
+      m_boxes(boxes),
+      m_model(new PhoneBookModel(m_table, this)),
+      m_inputBlocker(new InputBlocker(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(Caption));
     setWindowIcon(ProgramIcon());
@@ -91,6 +95,14 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::SetInputBlocked(bool blocked) {
+    m_inputBlocker->SetBlocked(blocked);
+}
+
+bool TForm1::InputBlocked() const {
+    return m_inputBlocker->Blocked();
+}
 
 QRect TForm1::Scaled(int left, int top, int width, int height) const {
     auto scale = [this](int value) { return static_cast<int>(std::lround(value * m_scale)); };

@@ -26,6 +26,7 @@ class SerialLayer;
 
 namespace app {
 
+class InputBlocker;
 class PhoneBookModel;
 class TBevel;
 class TStringGrid;
@@ -58,6 +59,10 @@ public:
     device::ProgrammingRun& Programming() { return *m_run; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
     double LayoutScale() const { return m_scale; }
+    // While a programming run lasts the window takes no input from the user;
+    // its controls stay enabled and are drawn as usual.
+    void SetInputBlocked(bool blocked);
+    bool InputBlocked() const;
 
     // Event handlers.
     void FormActivate();
@@ -122,6 +127,7 @@ private:
     phonebook::MessageBoxes& m_boxes;
     phonebook::PhoneBookTable m_table;
     PhoneBookModel* m_model;
+    InputBlocker* m_inputBlocker;
     std::unique_ptr<device::RunWindow> m_runWindow;
     std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;

@@ -13,8 +13,8 @@ namespace app {
 
 namespace {
 
-// The run's view of the window: Label4, Label5, the window's enabled state
-// and Timer1.
+// The run's view of the window: Label4, Label5, whether the window takes
+// input, and Timer1.
 class Form1RunWindow : public device::RunWindow {
 public:
     explicit Form1RunWindow(TForm1& form) : m_form(form) {}
@@ -26,13 +26,16 @@ public:
         TForm1::SetLabelText(m_form.Label5, QString::fromStdString(text));
     }
     void SetWindowEnabled(bool enabled) override {
-        // A disabled window loses its keyboard focus; the control that had
-        // it gets it back when the window is enabled again.
+        // While a run lasts the window takes no input, but nothing in it is
+        // disabled: the run's labels are drawn in their usual colours and the
+        // focus stays where it is. Should it have gone elsewhere all the same,
+        // the control that had it gets it back when the run ends.
         if (!enabled) {
             m_focused = m_form.focusWidget();
         }
-        m_form.setEnabled(enabled);
-        if (enabled && m_focused != nullptr && m_focused->isEnabled()) {
+        m_form.SetInputBlocked(!enabled);
+        if (enabled && m_focused != nullptr && m_focused->isEnabled() &&
+            m_form.focusWidget() != m_focused) {
             m_focused->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -60,8 +63,9 @@ std::unique_ptr<device::RunWindow> TForm1::CreateRunWindow() {
 }
 
 void TForm1::Button1Click() {
-    // The disabled window keeps a second start out, except for a click that
-    // was already on its way (an accelerator clicks a moment after its key).
+    // The window takes no input while a run lasts, which keeps a second start
+    // out, except for a click that was already on its way (an accelerator
+    // clicks a moment after its key).
     if (m_run->Running()) {
         return;
     }

@@ -3,17 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include "app/form1.h"
 #include "app/qt_message_boxes.h"
+#include "app/string_grid.h"
 #include "device/device_record.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"
@@ -46,7 +54,7 @@ protected:
         // After each tick's handler: what the window showed then.
         QObject::connect(window->Timer1, &QTimer::timeout, window.get(), [this] {
             progress.push_back(window->Label4->text().toStdString());
-            enabled.push_back(window->isEnabled());
+            blocked.push_back(window->InputBlocked());
         });
     }
 
@@ -91,17 +99,17 @@ protected:
     RecordingMessageBoxes boxes;
     std::unique_ptr<TForm1> window;
     std::vector<std::string> progress;
-    std::vector<bool> enabled;
+    std::vector<bool> blocked;
 };
 
-TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowEnabled) {
+TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowTakingInputAgain) {
     FillTable();
     LinkPort("COM1");
     // While the save's information box is open, the records go out behind it.
     std::string behindTheBox;
     boxes.onShow = [&](const Shown& box) {
         if (box.kind == Box::Information) {
-            EXPECT_FALSE(window->isEnabled());
+            EXPECT_TRUE(window->InputBlocked());
             behindTheBox = line.ReceiveUntil([&] { return progress.size() >= 5; });
         }
     };
@@ -112,7 +120,7 @@ TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowEnabled)
     EXPECT_TRUE(SavedTableIsOnDisk());
     EXPECT_GE(behindTheBox.size(), 5u * 33);
     EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingStatus);
-    EXPECT_FALSE(window->isEnabled());
+    EXPECT_TRUE(window->InputBlocked());
     EXPECT_TRUE(window->Timer1->isActive());
     EXPECT_FALSE(PortIsFree()) << "held while the run lasts";
 
@@ -125,12 +133,12 @@ TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowEnabled)
         ASSERT_EQ(progress[static_cast<std::size_t>(p)], std::to_string(p));
     }
     EXPECT_EQ(progress.back(), "");
-    std::vector<bool> disabledUntilTheLastTick(127, false);
-    disabledUntilTheLastTick.push_back(true);
-    EXPECT_EQ(enabled, disabledUntilTheLastTick);
+    std::vector<bool> blockedUntilTheLastTick(127, true);
+    blockedUntilTheLastTick.push_back(false);
+    EXPECT_EQ(blocked, blockedUntilTheLastTick);
     EXPECT_EQ(window->Label4->text().toStdString(), "");
     EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingEndStatus);
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->InputBlocked());
     EXPECT_EQ(window->Programming().RecordIndex(), 128);
     EXPECT_TRUE(PortIsFree());
     EXPECT_EQ(boxes.shown.size(), 1u);
@@ -143,6 +151,144 @@ TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowEnabled)
     EXPECT_EQ(window->Programming().RecordIndex(), 128);
 }
 
+// The user at the window while a run lasts: keys, clicks, the wheel and the
+// shortcuts, all through the window as the system delivers them.
+class ProgrammingWindowInputTest : public ProgrammingWindowTest {
+protected:
+    void SetUp() override {
+        ProgrammingWindowTest::SetUp();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        boxes.shown.clear();
+        for (QPushButton* button :
+             {window->BitBtn1, window->Button1, window->Button2, window->Button3}) {
+            spies.emplace_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        }
+    }
+
+    // The clicks of BitBtn1, Button1, Button2 and Button3 since the last
+    // call; an accelerator clicks some 100 ms after its key.
+    std::vector<int> TakeClicks() {
+        QTest::qWait(200);
+        std::vector<int> counts;
+        for (auto& spy : spies) {
+            counts.push_back(static_cast<int>(spy->count()));
+            spy->clear();
+        }
+        return counts;
+    }
+
+    void ClickThroughTheWindow(QWidget* control) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          control->mapTo(window.get(), control->rect().center()));
+    }
+
+    // Turns the wheel over the grid, as the window system delivers it.
+    void TurnTheWheelOverTheGrid() {
+        QWidget* viewport = window->StringGrid1->viewport();
+        const QPointF at = viewport->mapTo(window.get(), viewport->rect().center());
+        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -5 * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window->windowHandle(), &wheel);
+    }
+
+    int GridScroll() const { return window->StringGrid1->verticalScrollBar()->value(); }
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+};
+
+// The darkest pixel of the control as it is drawn now: text in the usual
+// colour is close to black, disabled text a light grey.
+int DarkestGrey(QWidget* control) {
+    const QImage image = control->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
+
+TEST_F(ProgrammingWindowInputTest, WhileARunLastsTheWindowTakesNoInputAndLooksAsUsual) {
+    LinkPort("COM1");
+    std::map<QWidget*, bool> enabledBefore;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        enabledBefore[control] = control->isEnabled();
+    }
+    window->Edit2->setFocus(Qt::OtherFocusReason);
+    window->Button1->click();
+    ASSERT_TRUE(window->Timer1->isActive());
+    // No tick while the user tries the window.
+    window->Timer1->setInterval(60000);
+    ASSERT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0}));
+    boxes.shown.clear();
+
+    // Keys into the focused edit box, and the window's own keys from it.
+    QTest::keyClicks(window->Edit2, "abc");
+    for (QKeyCombination key :
+         {QKeyCombination(Qt::Key_Return), Qt::ALT | Qt::Key_P, Qt::ALT | Qt::Key_Z,
+          Qt::ALT | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_V, QKeyCombination(Qt::Key_Tab)}) {
+        QTest::keyClick(window->Edit2, key.key(), key.keyboardModifiers());
+    }
+    EXPECT_EQ(window->Edit2->text(), QString());
+    EXPECT_EQ(window->Label6->text(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), window->Edit2) << "Tab moved the focus";
+    // P and Z on the grid, and a key that would move its current cell.
+    window->StringGrid1->setFocus(Qt::OtherFocusReason);
+    window->StringGrid1->setCurrentIndex(window->StringGrid1->model()->index(0, 0));
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_Z, Qt::Key_Down, Qt::Key_Space}) {
+        QTest::keyClick(window->StringGrid1, key);
+    }
+    EXPECT_EQ(window->StringGrid1->currentIndex().row(), 0);
+    // Clicks on every button, the check box, a radio button and an edit box.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             window->BitBtn1, window->Button1, window->Button2, window->Button3, window->CheckBox1,
+             window->RadioButton2, window->Edit1}) {
+        ClickThroughTheWindow(control);
+    }
+    // The wheel over the grid.
+    TurnTheWheelOverTheGrid();
+
+    EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(window->CheckBox1->isChecked());
+    EXPECT_TRUE(window->RadioButton1->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), window->StringGrid1) << "a click moved the focus";
+    EXPECT_EQ(GridScroll(), 0);
+
+    // Nothing in the window is disabled (the grid's corner button always is),
+    // and the run's texts are drawn in the usual colours.
+    EXPECT_TRUE(window->isEnabled());
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        EXPECT_EQ(control->isEnabled(), enabledBefore.at(control))
+            << control->metaObject()->className() << " " << control->objectName().toStdString();
+    }
+    EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingStatus);
+    for (QWidget* control : std::initializer_list<QWidget*>{window->Label5, window->Button1}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_NE(control->palette().currentColorGroup(), QPalette::Disabled);
+        EXPECT_LT(DarkestGrey(control), 100);
+    }
+
+    window->Timer1->setInterval(kShortInterval);
+    EXPECT_EQ(RunToTheEnd().size(), 4224u);
+
+    // After the run the window takes input again, the same way.
+    window->Edit2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(window->Edit2, "abc");
+    EXPECT_EQ(window->Edit2->text(), QStringLiteral("abc"));
+    TurnTheWheelOverTheGrid();
+    EXPECT_GT(GridScroll(), 0);
+    ClickThroughTheWindow(window->CheckBox1);
+    EXPECT_TRUE(window->CheckBox1->isChecked());
+    window->StringGrid1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z);
+    EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1}));
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+}
+
 TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -152,10 +298,11 @@ TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
 
     QTest::keyClick(window->Button1, Qt::Key_Return);
     ASSERT_TRUE(window->Timer1->isActive());
-    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "a disabled window has no focus";
+    EXPECT_EQ(QApplication::focusWidget(), window->Button1)
+        << "the focus stays while input is blocked";
     EXPECT_EQ(RunToTheEnd().size(), 4224u);
 
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->InputBlocked());
     EXPECT_EQ(QApplication::focusWidget(), window->Button1);
 }
 
@@ -195,7 +342,7 @@ TEST_F(ProgrammingWindowTest, APortThatIsBusyOrMissingStartsNoRunButTheTableIsSa
         EXPECT_TRUE(SavedTableIsOnDisk());
         EXPECT_EQ(received, "");
         EXPECT_TRUE(window->Programming().PortError());
-        EXPECT_TRUE(window->isEnabled());
+        EXPECT_FALSE(window->InputBlocked());
         EXPECT_FALSE(window->Timer1->isActive());
         EXPECT_EQ(window->Label5->text(), "");
         EXPECT_EQ(window->Label4->text(), "");
@@ -218,7 +365,7 @@ TEST_F(ProgrammingWindowTest, AWriteErrorMidRunEndsItWithTheErrorInsteadOfTheSuc
                                                {Box::Error, AtPosition(WriteFailedMessage, 10)}}));
     EXPECT_EQ(window->Label4->text(), "");
     EXPECT_NE(window->Label5->text().toStdString(), ProgrammingEndStatus);
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->InputBlocked());
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(window->Programming().RecordIndex(), 10);
     EXPECT_EQ(window->Programming().PortHandle(), InvalidSerialHandle);
@@ -234,7 +381,7 @@ TEST_F(ProgrammingWindowTest, ATimerThatCannotStartClosesThePortAndSaysSo) {
     EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Error, TimerFailedMessage},
                                                {Box::Information, SavedMessage}}));
     EXPECT_EQ(received, "");
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->InputBlocked());
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(window->Label5->text(), "");
     EXPECT_TRUE(PortIsFree());
@@ -252,7 +399,7 @@ TEST(ProgrammingWindowBoxTest, TheSaveBoxCanBeClosedWhileTheRecordsGoOutBehindIt
 
     std::string received;
     bool clicked = false;
-    bool windowEnabledUnderTheBox = true;
+    bool inputBlockedUnderTheBox = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         received += line.Take();
@@ -261,7 +408,7 @@ TEST(ProgrammingWindowBoxTest, TheSaveBoxCanBeClosedWhileTheRecordsGoOutBehindIt
             return;
         }
         clicked = true;
-        windowEnabledUnderTheBox = window.isEnabled();
+        inputBlockedUnderTheBox = window.InputBlocked();
         EXPECT_EQ(box->windowTitle(), "Information");
         EXPECT_TRUE(box->isEnabled());
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -275,12 +422,12 @@ TEST(ProgrammingWindowBoxTest, TheSaveBoxCanBeClosedWhileTheRecordsGoOutBehindIt
     window.Button1->click();  // returns once the box is closed
 
     EXPECT_TRUE(clicked);
-    EXPECT_FALSE(windowEnabledUnderTheBox);
+    EXPECT_TRUE(inputBlockedUnderTheBox);
     EXPECT_TRUE(window.Timer1->isActive()) << "the run goes on after the box";
     user.stop();
     received += line.ReceiveUntil([&] { return !window.Timer1->isActive(); });
     EXPECT_EQ(received.size(), 4224u);
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(window.InputBlocked());
 }
 
 class ProgrammingWindowFakePortTest : public ::testing::Test {
@@ -343,7 +490,7 @@ TEST_F(ProgrammingWindowFakePortTest, ASlotBeyondTheLimitsStartsNoRun) {
         EXPECT_EQ(boxes.shown,
                   std::vector<Shown>({{Box::Error, c.message}, {Box::Information, SavedMessage}}));
         EXPECT_TRUE(serial.calls.empty()) << "the port is not even opened";
-        EXPECT_TRUE(window->isEnabled());
+        EXPECT_FALSE(window->InputBlocked());
         EXPECT_FALSE(window->Timer1->isActive());
         EXPECT_EQ(ReadFileBytes(folder.File(DataFileName)), FormatTableFile(table));
         table.SetSlotDescription(c.position, "");
