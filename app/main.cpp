@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     application.SetMessageBoxes(&boxes);
 
     app::TForm1 Form1(boxes);
+    // The boxes belong to the window, which the window manager keeps them with.
+    boxes.SetWindow(&Form1);
     Form1.show();
     Form1.activateWindow();
     application.exec();

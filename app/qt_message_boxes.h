@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "phonebook/message_boxes.h"
+
+class QWidget;
 
 namespace app {
 
@@ -15,12 +18,18 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     explicit QtMessageBoxes(std::string applicationTitle);
 
+    // The program's window, which the boxes belong to: the window manager
+    // keeps them with it, so that a box is minimised and restored together
+    // with the window, and never left hidden behind a window that waits for it.
+    void SetWindow(QWidget* window) { m_window = window; }
+
     void ShowError(const std::string& text) override;
     void ShowInformation(const std::string& text) override;
     void ShowException(const std::string& text) override;
 
 private:
     std::string m_applicationTitle;
+    QPointer<QWidget> m_window;
 };
 
 }  // namespace app

@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -31,6 +33,10 @@ struct SeenBox {
     QPoint centre;
     int buttonOffCentre = 0;  // pixels between the button's and the box's middles
     bool maximizable = true;
+    bool closable = false;
+    QWidget* parent = nullptr;
+    bool isWindow = false;
+    int width = 0;
 };
 
 // Shows one box through `show`, looks at it once it is up, runs `onOpen`, and
@@ -63,6 +69,10 @@ SeenBox ShowAndClose(
         seen.buttonOffCentre =
             std::abs(ok->mapTo(box, ok->rect().center()).x() - box->rect().center().x());
         seen.maximizable = box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+        seen.closable = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        seen.parent = box->parentWidget();
+        seen.isWindow = box->isWindow();
+        seen.width = box->frameGeometry().width();
         onOpen();
         open.start();
         closeWhenReady = [&, box] {
@@ -109,6 +119,46 @@ TEST(QtMessageBoxesTest, EachKindHasItsTitleIconAndOneOkButton) {
         const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
         EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
     }
+}
+
+// A box belongs to the program's window, so that the window manager keeps
+// it with the window (minimised and restored together), but it is still
+// centred on the screen, not over the window.
+TEST(QtMessageBoxesTest, BoxesBelongToTheWindowAndAreCentredOnTheScreen) {
+    QWidget window;
+    window.setGeometry(20, 20, 240, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QtMessageBoxes boxes("Programator");
+    boxes.SetWindow(&window);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
+    ASSERT_GT((window.frameGeometry().center() - screenCentre).manhattanLength(), 100);
+
+    for (const std::function<void()>& show : std::initializer_list<std::function<void()>>{
+             [&] { boxes.ShowError("Nr pozycji musi być liczbą"); },
+             [&] { boxes.ShowInformation("Dane"); }, [&] { boxes.ShowException("Wyjątek"); }}) {
+        const SeenBox seen = ShowAndClose(show);
+        SCOPED_TRACE(seen.title.toStdString());
+        EXPECT_EQ(seen.parent, &window);
+        EXPECT_TRUE(seen.isWindow);
+        EXPECT_TRUE(seen.modal);
+        EXPECT_TRUE(seen.closable);
+        EXPECT_FALSE(seen.maximizable);
+        EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
+    }
+}
+
+// However short its text, a box is wide enough for its title beside the
+// title bar's buttons: the title measured in the application's font in bold,
+// as title bars tend to draw it, with 120 pixels for the buttons and the frame.
+TEST(QtMessageBoxesTest, ABoxIsWideEnoughForItsTitle) {
+    const std::string title = "Programatorelektronicznejksiazkitelefonicznej";
+    QtMessageBoxes boxes(title);
+    const SeenBox seen = ShowAndClose([&] { boxes.ShowException("x"); });
+    EXPECT_EQ(seen.title.toStdString(), title);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(seen.width, QFontMetrics(bold).horizontalAdvance(seen.title) + 120);
 }
 
 TEST(QtMessageBoxesTest, LineBreaksAreKeptAndMarkupIsShownAsText) {

@@ -394,6 +394,9 @@ TEST(ProgrammingWindowBoxTest, TheSaveBoxCanBeClosedWhileTheRecordsGoOutBehindIt
     devices.Link("COM1", line.Path());
     QtMessageBoxes boxes("Programator");
     TForm1 window(boxes, SystemSerialLayer(), devices.Path());
+    // As the program has it: the box belongs to the window whose input the
+    // run blocks, and is usable all the same.
+    boxes.SetWindow(&window);
     window.Timer1->setInterval(kShortInterval);
     window.show();
 
@@ -410,8 +413,11 @@ TEST(ProgrammingWindowBoxTest, TheSaveBoxCanBeClosedWhileTheRecordsGoOutBehindIt
         clicked = true;
         inputBlockedUnderTheBox = window.InputBlocked();
         EXPECT_EQ(box->windowTitle(), "Information");
+        EXPECT_EQ(box->parentWidget(), &window);
         EXPECT_TRUE(box->isEnabled());
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          ok->mapTo(box, ok->rect().center()));
         if (QApplication::activeModalWidget() == box) {
             ADD_FAILURE() << "the box took no click";
             box->done(0);
