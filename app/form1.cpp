@@ -1,7 +1,9 @@
 #include "app/form1.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,6 +79,9 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
       m_inputBlocker(new InputBlocker(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(Caption));
+    // The task bar's entry (X11's icon name) shows the application title.
+    setWindowIconText(QString::fromStdString(ApplicationTitle(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString())));
     setWindowIcon(ProgramIcon());
     setFont(WindowFont(11));
     setAutoFillBackground(true);

@@ -120,6 +120,8 @@ TEST_F(WindowTest, CaptionPlaceAndInitialStates) {
     EXPECT_EQ(window->windowTitle(),
               QString::fromUtf8("   Programator elektronicznej książki telefonicznej      V 2.0"));
     EXPECT_EQ(window->windowTitle().size(), 62);
+    // The task bar's text is the application title, from the program file.
+    EXPECT_EQ(window->windowIconText(), QStringLiteral("window_test"));
     EXPECT_EQ(window->size(), QSize(800, 553));
     EXPECT_EQ(window->pos(), QPoint(-4, -4));
     EXPECT_FALSE(window->windowIcon().isNull());
