@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
@@ -38,10 +39,13 @@ namespace {
 constexpr int kDesignTextHeight = 13;
 constexpr int kHintHideAfterMs = 2500;
 constexpr int kTimerIntervalMs = 500;
-// The outer frame opens at (-4, -4), 808 x 580 screen pixels: the client area
-// inside a 4-pixel border and a 19-pixel title bar.
+// The client area as designed.
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 553;
+// The window manager's frame as guessed, in device pixels, until the window
+// is on the screen and its frame is known: a title bar and thin borders.
+constexpr int kGuessedBorder = 4;
+constexpr int kGuessedTitleBar = 32;
 
 QFont WindowFont(int pixelSize) {
     // The window was drawn for MS Sans Serif; where it is missing, a font of
@@ -94,8 +98,7 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
     ConnectHandlers();
     SetTabOrder();
     SetAccessibleTexts();
-    resize(kClientWidth, kClientHeight);
-    move(-4, -4);
+    PlaceOnScreen();
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -112,6 +115,37 @@ bool TForm1::InputBlocked() const {
 QRect TForm1::Scaled(int left, int top, int width, int height) const {
     auto scale = [this](int value) { return static_cast<int>(std::lround(value * m_scale)); };
     return QRect(scale(left), scale(top), scale(width), scale(height));
+}
+
+QRect TForm1::OpeningGeometry(const QRect& available, const QMargins& frame,
+                              const QSize& designed) {
+    const QRect inside = available.marginsRemoved(frame);
+    return QRect(inside.topLeft(), designed.boundedTo(inside.size()));
+}
+
+void TForm1::PlaceOnScreen() {
+    // The window opens at the top left of the screen, its title bar whole on
+    // it, and never larger than the screen's available area.
+    QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    QMargins frame;
+    if (isVisible()) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    } else {
+        const double ratio = screen->devicePixelRatio();
+        auto logical = [ratio](int pixels) { return static_cast<int>(std::ceil(pixels / ratio)); };
+        frame = QMargins(logical(kGuessedBorder), logical(kGuessedTitleBar),
+                         logical(kGuessedBorder), logical(kGuessedBorder));
+    }
+    const QRect available = screen->availableGeometry();
+    resize(OpeningGeometry(available, frame, QSize(kClientWidth, kClientHeight)).size());
+    // A window's position is its frame's.
+    move(available.topLeft());
 }
 
 void TForm1::SetLabelText(QLabel* label, const QString& text) {
@@ -288,8 +322,11 @@ bool TForm1::event(QEvent* event) {
         m_scrollArea->setGeometry(rect());
     }
     // The table is prepared and loaded once, at the window's first activation.
+    // By then the window manager has framed the window: the guessed frame
+    // gives way to the real one.
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
+        PlaceOnScreen();
         Run([this] { FormActivate(); });
     }
     return handled;

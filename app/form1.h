@@ -84,6 +84,13 @@ public:
     // Labels size themselves to their text.
     static void SetLabelText(QLabel* label, const QString& text);
 
+    // Where the window opens, as the client area's geometry: the frame's
+    // corner at the top left of the screen's available area, the client
+    // area at `designed` size or, where that does not fit with the frame, as
+    // large as fits.
+    static QRect OpeningGeometry(const QRect& available, const QMargins& frame,
+                                 const QSize& designed);
+
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -119,6 +126,7 @@ private:
     void SetTabOrder();
     void SetAccessibleTexts();
     void UpdateRadioTabStops();
+    void PlaceOnScreen();
     QRect Scaled(int left, int top, int width, int height) const;
     template <typename Handler>
     void Run(Handler&& handler);

@@ -8,8 +8,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -122,8 +124,6 @@ TEST_F(WindowTest, CaptionPlaceAndInitialStates) {
     EXPECT_EQ(window->windowTitle().size(), 62);
     // The task bar's text is the application title, from the program file.
     EXPECT_EQ(window->windowIconText(), QStringLiteral("window_test"));
-    EXPECT_EQ(window->size(), QSize(800, 553));
-    EXPECT_EQ(window->pos(), QPoint(-4, -4));
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_FALSE(window->BitBtn1->icon().isNull());
     EXPECT_TRUE(window->BitBtn1->isDefault());
@@ -174,6 +174,70 @@ TEST_F(WindowTest, EditBoxesTakeTextOfAnyLengthAndTheCountersShowIt) {
         if (c.counter != nullptr) {
             EXPECT_EQ(c.counter->text(), QStringLiteral("40001"));
         }
+    }
+}
+
+// Where the window opens: its frame, title bar included, at the top left of
+// the screen's available area and wholly inside it; as large as designed, or
+// where that does not fit, as large as fits (the scroll bars do the rest).
+void ExpectTheWholeWindowOnTheScreen(const TForm1& window) {
+    const QRect available = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    SCOPED_TRACE("available " + std::to_string(available.width()) + "x" +
+                 std::to_string(available.height()) + ", frame " + std::to_string(frame.width()) +
+                 "x" + std::to_string(frame.height()));
+    EXPECT_EQ(frame.topLeft(), available.topLeft());
+    EXPECT_TRUE(available.contains(frame));
+    const QSize border = frame.size() - window.size();
+    EXPECT_EQ(window.size(), QSize(800, 553).boundedTo(available.size() - border));
+}
+
+TEST_F(WindowTest, OpensAtTheTopLeftWithTheWholeWindowOnTheScreen) {
+    // Before it is shown, when the window manager's frame is not yet known.
+    EXPECT_EQ(window->pos(), window->screen()->availableGeometry().topLeft());
+    EXPECT_LE(window->width(), 800);
+    EXPECT_LE(window->height(), 553);
+
+    ShowAndActivate();
+    ExpectTheWholeWindowOnTheScreen(*window);
+}
+
+// The same on a 1920 x 1080 screen at the scale factors 1, 1.5 and 2, where
+// the window at twice its size is taller than the screen. Each runs this test
+// program once more, on a screen of that size.
+TEST(WindowPlacementTest, TheWholeWindowIsOnAFullHdScreenAtEveryScaleFactor) {
+    if (qEnvironmentVariableIsSet("PROGRAMATOR_PLACEMENT_CHILD")) {
+        TemporaryDirectory folder;
+        RecordingMessageBoxes boxes;
+        std::unique_ptr<TForm1> window = MakeTestWindow(boxes);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ExpectTheWholeWindowOnTheScreen(*window);
+        return;
+    }
+    TemporaryDirectory folder;
+    WriteFileBytes(folder.File("screen.json"),
+                   R"({"screens": [{"name": "FullHD", "x": 0, "y": 0, "width": 1920, )"
+                   R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
+    for (const char* factor : {"1", "1.5", "2"}) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + factor);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PROGRAMATOR_PLACEMENT_CHILD", "1");
+        environment.insert("QT_SCALE_FACTOR", factor);
+        environment.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" +
+                                                                     folder.File("screen.json")));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=WindowPlacementTest."
+                     "TheWholeWindowIsOnAFullHdScreenAtEveryScaleFactor"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     }
 }
 
