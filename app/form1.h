@@ -83,6 +83,11 @@ public:
 
     // Labels size themselves to their text.
     static void SetLabelText(QLabel* label, const QString& text);
+    // Label4 and Label5 during a programming run: the position of the last
+    // record sent and the run's status, shown and, for screen readers,
+    // named ("Pozycja: 17") and announced at each change.
+    void ShowRunProgress(const QString& position);
+    void ShowRunStatus(const QString& status);
 
     // Where the window opens, as the client area's geometry: the frame's
     // corner at the top left of the screen's available area, the client
@@ -125,6 +130,9 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
     void SetAccessibleTexts();
+    // Label6 or Label7: the count, shown and, for screen readers, named
+    // after the counter's hint ("Ilość cyfr numeru: 7").
+    static void ShowCount(QLabel* counter, const QString& count);
     void UpdateRadioTabStops();
     void PlaceOnScreen();
     QRect Scaled(int left, int top, int width, int height) const;

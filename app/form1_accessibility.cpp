@@ -18,7 +18,9 @@ namespace app {
 // check box and the radio buttons are named by their captions as shown, that
 // is without the accelerator's "&". A control that shows a hint is described
 // by it; the two counters, whose visible text is only a number, are named by
-// their hints too, and so is the grid.
+// their hints with the count after it, and the grid by its hint. The labels
+// of a programming run are named by what they show, and every change of
+// these names is announced.
 
 namespace {
 
@@ -58,6 +60,15 @@ void NameByHint(QWidget* control) {
     DescribeByHint(control);
 }
 
+// A label whose text alone, a bare number, does not say what it shows is
+// named by what it is with the text after it. Each new name is announced to
+// screen readers (setAccessibleName sends NameChanged).
+void NameWithText(QLabel* label, const QString& what, const QString& text) {
+    label->setAccessibleName(text.isEmpty() ? QString() : what + QStringLiteral(": ") + text);
+}
+
+constexpr char kProgressName[] = "Pozycja";
+
 }  // namespace
 
 void TForm1::SetAccessibleTexts() {
@@ -71,9 +82,28 @@ void TForm1::SetAccessibleTexts() {
         NameByCaption(button);
     }
 
-    NameByHint(Label6);
-    NameByHint(Label7);
+    // The counters are described by their hints and named by them with the
+    // count; the grid is named and described by its hint.
+    for (QLabel* counter : {Label6, Label7}) {
+        DescribeByHint(counter);
+        ShowCount(counter, counter->text());
+    }
     NameByHint(StringGrid1);
+}
+
+void TForm1::ShowCount(QLabel* counter, const QString& count) {
+    SetLabelText(counter, count);
+    NameWithText(counter, counter->toolTip(), count);
+}
+
+void TForm1::ShowRunProgress(const QString& position) {
+    SetLabelText(Label4, position);
+    NameWithText(Label4, QString::fromUtf8(kProgressName), position);
+}
+
+void TForm1::ShowRunStatus(const QString& status) {
+    SetLabelText(Label5, status);
+    Label5->setAccessibleName(status);
 }
 
 }  // namespace app

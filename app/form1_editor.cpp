@@ -85,11 +85,11 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Edit2Change() {
-    SetLabelText(Label6, CharacterCount(Edit2));
+    ShowCount(Label6, CharacterCount(Edit2));
 }
 
 void TForm1::Edit3Change() {
-    SetLabelText(Label7, CharacterCount(Edit3));
+    ShowCount(Label7, CharacterCount(Edit3));
 }
 
 }  // namespace app

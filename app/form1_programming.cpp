@@ -20,10 +20,10 @@ public:
     explicit Form1RunWindow(TForm1& form) : m_form(form) {}
 
     void SetProgress(const std::string& text) override {
-        TForm1::SetLabelText(m_form.Label4, QString::fromStdString(text));
+        m_form.ShowRunProgress(QString::fromStdString(text));
     }
     void SetStatus(const std::string& text) override {
-        TForm1::SetLabelText(m_form.Label5, QString::fromStdString(text));
+        m_form.ShowRunStatus(QString::fromStdString(text));
     }
     void SetWindowEnabled(bool enabled) override {
         // While a run lasts the window takes no input, but nothing in it is

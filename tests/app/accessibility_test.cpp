@@ -9,11 +9,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/string_grid.h"
+#include "device/run_messages.h"
 #include "phonebook/phone_book_table.h"
 #include "support/recording_message_boxes.h"
+#include "support/recording_serial_layer.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
 
@@ -69,9 +74,9 @@ TEST_F(AccessibilityTest, EveryControlHasItsNameAndTheHintItShowsAsDescription) 
         {window->Edit1, QAccessible::EditableText, "Pozycja", ""},
         {window->Edit2, QAccessible::EditableText, "Opis numeru", ""},
         {window->Edit3, QAccessible::EditableText, "Nr telefonu", ""},
-        {window->Label6, QAccessible::StaticText, "Ilość znakow opisu numeru",
+        {window->Label6, QAccessible::StaticText, "Ilość znakow opisu numeru: 0",
          "Ilość znakow opisu numeru"},
-        {window->Label7, QAccessible::StaticText, "Ilość cyfr numeru", "Ilość cyfr numeru"},
+        {window->Label7, QAccessible::StaticText, "Ilość cyfr numeru: 0", "Ilość cyfr numeru"},
         {window->BitBtn1, QAccessible::Button, "OK", "Zapis danych do tabeli"},
         {window->Button2, QAccessible::Button, "Wyczyść",
          "Wyczyszczenie okreslonej pozycji tabeli "},
@@ -149,6 +154,83 @@ TEST_F(AccessibilityTest, GridHeadersReadAsTheTablesFixedRowAndColumn) {
     EXPECT_EQ(grid->rowDescription(0).toStdString(), "    0");
     EXPECT_EQ(grid->rowDescription(7).toStdString(), "    7         Zmieniony");
     EXPECT_EQ(grid->rowDescription(127).toStdString(), "    127");
+}
+
+// The counters' names say the count, after every change. (The offscreen
+// platform has no accessibility bridge, which Qt needs before it passes on
+// any change event; the announcements are heard with a screen reader.)
+TEST_F(AccessibilityTest, TheCountersAreNamedWithTheirCount) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        QLineEdit* edit;
+        QLabel* counter;
+        const char* typed;
+        std::vector<std::string> names;
+        const char* hint;
+    } cases[] = {
+        {window->Edit2,
+         window->Label6,
+         "Abc",
+         {"Ilość znakow opisu numeru: 1", "Ilość znakow opisu numeru: 2",
+          "Ilość znakow opisu numeru: 3"},
+         "Ilość znakow opisu numeru"},
+        {window->Edit3,
+         window->Label7,
+         "12",
+         {"Ilość cyfr numeru: 1", "Ilość cyfr numeru: 2"},
+         "Ilość cyfr numeru"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter->objectName().toStdString());
+        QAccessibleInterface* counter = Interface(c.counter);
+        ASSERT_NE(counter, nullptr);
+        c.edit->setFocus(Qt::OtherFocusReason);
+        std::vector<std::string> names;
+        for (const char* key = c.typed; *key != '\0'; ++key) {
+            QTest::keyClick(c.edit, *key);
+            names.push_back(counter->text(QAccessible::Name).toStdString());
+        }
+        EXPECT_EQ(names, c.names);
+        // What the counter shows, its description and its hint stay as they were.
+        EXPECT_EQ(c.counter->text(), QString::number(c.names.size()));
+        EXPECT_EQ(counter->text(QAccessible::Description).toStdString(), c.hint);
+        EXPECT_EQ(c.counter->toolTip().toStdString(), c.hint);
+
+        c.edit->clear();
+        EXPECT_EQ(counter->text(QAccessible::Name).toStdString(), std::string(c.hint) + ": 0");
+    }
+}
+
+// Label4 and Label5 of a run, as a screen reader reads them at every tick.
+TEST_F(AccessibilityTest, TheRunsProgressAndStatusAreNamed) {
+    RecordingSerialLayer serial;
+    RecordingMessageBoxes runBoxes;
+    std::unique_ptr<TForm1> running = MakeTestWindow(runBoxes, serial);
+    running->Timer1->setInterval(1);
+    QAccessibleInterface* status = Interface(running->Label5);
+    QAccessibleInterface* progress = Interface(running->Label4);
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(progress, nullptr);
+    std::vector<std::string> progressNames;
+    std::vector<std::string> statusNames;
+    QObject::connect(running->Timer1, &QTimer::timeout, running.get(), [&] {
+        progressNames.push_back(progress->text(QAccessible::Name).toStdString());
+        statusNames.push_back(status->text(QAccessible::Name).toStdString());
+    });
+
+    running->Button1->click();
+    ASSERT_TRUE(running->Timer1->isActive());
+    EXPECT_EQ(status->text(QAccessible::Name).toStdString(), device::ProgrammingStatus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !running->Timer1->isActive(); }, 10000));
+
+    ASSERT_EQ(progressNames.size(), 128u);
+    EXPECT_EQ(progressNames.front(), "Pozycja: 0");
+    EXPECT_EQ(progressNames[126], "Pozycja: 126");
+    EXPECT_EQ(progressNames.back(), "") << "the label is empty at the end";
+    EXPECT_EQ(statusNames[126], device::ProgrammingStatus);
+    EXPECT_EQ(statusNames.back(), device::ProgrammingEndStatus);
 }
 
 }  // namespace
