@@ -1,24 +1,35 @@
 // The data file under conditions that a hand-edited file or a failing disk
 // bring: huge files, files the user may not read, saves cut off at any byte.
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/in_out_error.h"
+#include "support/data_file_support.h"
+#include "support/pseudo_terminal_port.h"
 #include "support/temporary_directory.h"
 
 namespace {
 
 using namespace phonebook;
 using namespace storage;
+using data_file_support::LeftoverFiles;
 
 std::string CrLfLines(int count, const std::string& prefix) {
     std::string bytes;
@@ -161,6 +172,202 @@ TEST_F(DataFileFaultsTest, APipeThatNobodyReadsFailsTheSaveAtOnce) {
     } catch (const InOutError& error) {
         EXPECT_EQ(error.ErrorCode(), ENXIO);
     }
+}
+
+// What a save in a child process came to: the error code it raised (0 for
+// none), and how long it took.
+struct ChildSave {
+    enum class End { Exited, Signalled, StillBlocked } end;
+    int code;  // the error code, or the signal
+    double seconds;
+};
+
+// Saves `table` in a child process, which does not keep the descriptor
+// `notInTheChild`, and while it lasts lets `meanwhile` run now and then
+// (false when it has nothing more to do). A save still going after
+// `patience` is killed.
+ChildSave SaveInAChild(const PhoneBookTable& table, const std::function<bool()>& meanwhile,
+                       int notInTheChild = -1,
+                       std::chrono::seconds patience = std::chrono::seconds(6)) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        if (notInTheChild >= 0) {
+            ::close(notInTheChild);
+        }
+        try {
+            WriteTableFile(table);
+        } catch (const InOutError& error) {
+            ::_exit(error.ErrorCode() & 0xFF);
+        }
+        ::_exit(0);
+    }
+    bool busy = true;
+    int status = 0;
+    while (::waitpid(saver, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > patience) {
+            ::kill(saver, SIGKILL);
+            ::waitpid(saver, &status, 0);
+            return {ChildSave::End::StillBlocked, 0, 0};
+        }
+        busy = busy && meanwhile();
+        if (!busy) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (WIFSIGNALED(status)) {
+        return {ChildSave::End::Signalled, WTERMSIG(status), seconds};
+    }
+    return {ChildSave::End::Exited, WEXITSTATUS(status), seconds};
+}
+
+std::string Ending(const ChildSave& save) {
+    switch (save.end) {
+        case ChildSave::End::Exited:
+            return "raised " + std::to_string(save.code);
+        case ChildSave::End::Signalled:
+            return "killed by signal " + std::to_string(save.code);
+        case ChildSave::End::StillBlocked:
+            break;
+    }
+    return "still blocked after 6 s";
+}
+
+TEST_F(DataFileFaultsTest, APipeIsWrittenWhileItsReaderTakesBytesAndFailsWhenItStops) {
+    // 77 KB, more than a pipe holds.
+    for (int p = 0; p < SlotCount; ++p) {
+        m_table.SetSlotDescription(p, std::string(600, static_cast<char>('a' + p % 26)));
+    }
+    const std::string content = FormatTableFile(m_table);
+    enum class Reader { ReadsAll, StopsReading, GoesAway };
+    const struct {
+        const char* what;
+        Reader reader;
+        int code;
+    } cases[] = {
+        {"a reader that reads it all", Reader::ReadsAll, 0},
+        // Two seconds without progress fail the write.
+        {"a reader that never reads", Reader::StopsReading, ETIMEDOUT},
+        // No SIGPIPE ends the program.
+        {"a reader that goes away half way", Reader::GoesAway, EPIPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("dane.dat");
+        ASSERT_EQ(::mkfifo("dane.dat", 0644), 0);
+        int reader = ::open("dane.dat", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::string received;
+
+        const ChildSave save = SaveInAChild(
+            m_table,
+            [&] {
+                if (c.reader == Reader::StopsReading || reader < 0) {
+                    return false;
+                }
+                pollfd data{reader, POLLIN, 0};
+                if (::poll(&data, 1, 5) <= 0) {
+                    return true;
+                }
+                char buffer[1024];
+                const ssize_t count = ::read(reader, buffer, sizeof buffer);
+                if (count > 0) {
+                    received.append(buffer, static_cast<size_t>(count));
+                }
+                if (c.reader == Reader::GoesAway && received.size() >= sizeof buffer) {
+                    ::close(reader);
+                    reader = -1;
+                }
+                return true;
+            },
+            reader);
+        if (reader >= 0) {
+            char buffer[4096];
+            ssize_t count;
+            while ((count = ::read(reader, buffer, sizeof buffer)) > 0) {
+                received.append(buffer, static_cast<size_t>(count));
+            }
+            ::close(reader);
+        }
+
+        EXPECT_EQ(Ending(save), "raised " + std::to_string(c.code));
+        if (save.end == ChildSave::End::Exited) {
+            EXPECT_LT(save.seconds, 4) << "two seconds without progress end the save";
+        }
+        if (c.reader == Reader::ReadsAll) {
+            EXPECT_TRUE(received == content) << received.size() << " bytes of " << content.size();
+        }
+    }
+}
+
+TEST_F(DataFileFaultsTest, ATerminalThatTakesNoMoreBytesFailsTheSaveLikeAStalledPipe) {
+    // The line side reads nothing: the terminal's buffers fill up and stay full.
+    PseudoTerminalPort line;
+    std::filesystem::create_symlink(line.Path(), "dane.dat");
+    for (int p = 0; p < SlotCount; ++p) {
+        m_table.SetSlotDescription(p, std::string(8000, 'x'));
+    }
+
+    const ChildSave save = SaveInAChild(m_table, [] { return false; });
+
+    // A terminal may still take a few bytes a while after it seemed full,
+    // and each starts the two seconds anew: the save ends by itself, but
+    // not at exactly two seconds.
+    EXPECT_EQ(Ending(save), "raised " + std::to_string(ETIMEDOUT));
+    EXPECT_TRUE(std::filesystem::is_symlink("dane.dat"));
+}
+
+TEST_F(DataFileFaultsTest, ASaveKilledAtAnyMomentLeavesNothingBesideTheFileAndTheFileWhole) {
+    // Two tables of 2.5 MB, so that a save takes a while to write.
+    PhoneBookTable first;
+    PhoneBookTable second;
+    for (int p = 0; p < SlotCount; ++p) {
+        first.SetSlotDescription(p, std::string(20000, static_cast<char>('a' + p % 26)));
+        second.SetSlotDescription(p, std::string(20000, static_cast<char>('A' + p % 26)));
+        second.SetSlotNumber(p, std::to_string(p));
+    }
+    const std::string a = FormatTableFile(first);
+    const std::string b = FormatTableFile(second);
+    WriteTableFile(first);
+
+    std::mt19937 random{std::random_device{}()};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int kill = 1; std::chrono::steady_clock::now() < end; ++kill) {
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+            try {
+                for (;;) {
+                    WriteTableFile(second);
+                    WriteTableFile(first);
+                }
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ASSERT_GT(saver, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        ::kill(saver, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saves failed before kill " << kill;
+
+        const std::string now = ReadFileBytes("dane.dat");
+        ASSERT_TRUE(now == a || now == b)
+            << "kill " << kill << " left " << now.size() << " bytes of neither table";
+        // The new content has no name while it is written. It has one for a
+        // moment before it takes the file's place; a kill just then leaves
+        // it, whole, for the next save to remove.
+        for (const std::string& name : LeftoverFiles(m_directory.path())) {
+            const std::string left = ReadFileBytes(name);
+            ASSERT_TRUE(left == a || left == b) << "kill " << kill << " left " << name << ", "
+                                                << left.size() << " bytes of neither table";
+        }
+    }
+    WriteTableFile(first);
+    EXPECT_EQ(LeftoverFiles(m_directory.path()), std::vector<std::string>{})
+        << "left behind for good";
 }
 
 TEST_F(DataFileFaultsTest, ASaveCutOffAtEveryByteLeavesTheOldFileWhole) {

@@ -1,15 +1,24 @@
 // The save and the load on POSIX systems: error codes, files that cannot be
 // written, full disks, symbolic links and permissions.
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,53 +68,54 @@ TEST_F(DataFileTest, DirectoryNamedDaneDatFailsBothWaysAndStaysADirectory) {
     EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
 }
 
-// Makes the file impossible to write for this process: by its mode bits for
-// an ordinary user, by the immutable attribute for root, who passes mode bits.
-// Returns an empty text on success, else why it could not.
-std::string MakeUnwritable(const std::string& path) {
-    if (::geteuid() != 0) {
-        return ::chmod(path.c_str(), 0444) == 0 ? "" : "chmod failed";
-    }
+// Sets or clears the immutable attribute, which keeps even root from
+// writing; false where the file system has no such attribute.
+bool SetImmutable(const std::string& path, bool on) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     int flags = 0;
-    if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return "the file system has no file attributes";
-    }
-    flags |= FS_IMMUTABLE_FL;
-    const bool done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done ? "" : "the immutable attribute cannot be set here";
-}
-
-void MakeWritableAgain(const std::string& path) {
-    ::chmod(path.c_str(), 0644);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     if (fd >= 0) {
         ::close(fd);
     }
+    return done;
 }
 
-TEST_F(DataFileTest, ReadOnlyFileLoadsButRefusesTheSaveAndStaysAsItWas) {
+TEST_F(DataFileTest, AFileWithoutAWriteBitLoadsButRefusesTheSaveWhoeverSaves) {
+    // Root, whom the system lets write any file, is refused as well: the
+    // mode says the file is read-only.
+    const std::string old = "Dom\r\n0123\r\n";
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        WriteFileBytes("dane.dat", old);
+        ASSERT_EQ(::chmod("dane.dat", mode), 0);
+        LoadTable(m_table);
+        EXPECT_EQ(m_table.GetSlotDescription(0), "Dom");
+
+        m_table.SetSlotDescription(1, "Praca");
+        EXPECT_EQ(MessageOf([&] { WriteTableFile(m_table); }), "File access denied");
+
+        struct stat info {};
+        ASSERT_EQ(::stat("dane.dat", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(ReadFileBytes("dane.dat"), old);
+        EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
+        ASSERT_EQ(::chmod("dane.dat", 0644), 0);
+    }
+}
+
+TEST_F(DataFileTest, AnImmutableFileRefusesTheSaveAndStaysAsItWas) {
     const std::string old = "Dom\r\n0123\r\n";
     WriteFileBytes("dane.dat", old);
-    const std::string why = MakeUnwritable("dane.dat");
-    if (!why.empty()) {
-        GTEST_SKIP() << "cannot make dane.dat read-only: " << why;
+    if (!SetImmutable("dane.dat", true)) {
+        GTEST_SKIP() << "cannot make dane.dat immutable here (not root, or no file attributes)";
     }
-    LoadTable(m_table);
-    EXPECT_EQ(m_table.GetSlotDescription(0), "Dom");
-
     m_table.SetSlotDescription(1, "Praca");
     const std::string message = MessageOf([&] { WriteTableFile(m_table); });
-    MakeWritableAgain("dane.dat");
+    SetImmutable("dane.dat", false);
     EXPECT_EQ(message, "File access denied");
     EXPECT_EQ(ReadFileBytes("dane.dat"), old);
     EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
@@ -238,6 +248,319 @@ TEST_F(DataFileTest, NewFileGetsTheUsualPermissions) {
     struct stat info {};
     ASSERT_EQ(::stat("dane.dat", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+// Runs `action` in a child process as user `uid` of group `gid`, a member of
+// `groups` as well, and gives the code it returns (0 to 254); -1 where no
+// child can run as another user (not root).
+int CodeAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+               const std::function<int()>& action) {
+    if (::geteuid() != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 ||
+            ::setuid(uid) != 0) {
+            ::_exit(255);
+        }
+        ::_exit(action() & 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 255) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// 0 when the user may open the file for reading, else the error code.
+int ReadErrorAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::string& path) {
+    return CodeAsUser(uid, gid, groups, [&] {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) {
+            return errno;
+        }
+        ::close(fd);
+        return 0;
+    });
+}
+
+// An access list as the system keeps it in system.posix_acl_access and
+// system.posix_acl_default: version 2, then entries of tag, permissions and
+// id, sorted by tag and id, little-endian.
+enum AclTag : std::uint16_t {
+    kUserObj = 0x01,
+    kUser = 0x02,
+    kGroupObj = 0x04,
+    kMask = 0x10,
+    kOther = 0x20,
+};
+struct AclEntry {
+    AclTag tag;
+    std::uint16_t permissions;
+    std::uint32_t id = 0xFFFFFFFF;
+};
+std::string AccessListBlob(std::initializer_list<AclEntry> entries) {
+    std::string blob;
+    const auto put = [&blob](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            blob.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    };
+    put(2, 4);
+    for (const AclEntry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return blob;
+}
+
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+    char value[4096];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    if (size < 0) {
+        return std::nullopt;
+    }
+    return std::string(value, static_cast<size_t>(size));
+}
+
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+    return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kDefaultAccessList[] = "system.posix_acl_default";
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kNamedReader = 4243;
+constexpr gid_t kFilesGroup = 4242;
+
+TEST_F(DataFileTest, TheAccessListAndTheOtherAttributesOfTheFileSurviveASave) {
+    WriteFileBytes("dane.dat", "Dom\r\n0123\r\n");
+    ASSERT_EQ(::chmod("dane.dat", 0600), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("dane.dat", 0, kFilesGroup), 0);
+    }
+    // rw for the owner, r for one named user, nothing for the group: the
+    // mode then reads 0640, its group bits being the list's mask.
+    const std::string list = AccessListBlob(
+        {{kUserObj, 6}, {kUser, 4, kNamedReader}, {kGroupObj, 0}, {kMask, 4}, {kOther, 0}});
+    if (!SetAttribute("dane.dat", kAccessList, list)) {
+        GTEST_SKIP() << "the file system of " << m_directory.path()
+                     << " has no access lists: " << std::strerror(errno);
+    }
+    std::vector<std::pair<const char*, std::string>> attributes = {{kAccessList, list}};
+    if (SetAttribute("dane.dat", "user.programator.note", "notatka")) {
+        attributes.push_back({"user.programator.note", "notatka"});
+    }
+    if (::geteuid() == 0 && SetAttribute("dane.dat", "security.programator", "etykieta")) {
+        attributes.push_back({"security.programator", "etykieta"});
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat("dane.dat", &before), 0);
+    ASSERT_EQ(before.st_mode & 07777, 0640u);
+    const auto access = [] {
+        return std::vector<int>{ReadErrorAs(kNobody, kNobody, {kFilesGroup}, "dane.dat"),
+                                ReadErrorAs(kNamedReader, kNobody, {}, "dane.dat"),
+                                ReadErrorAs(kNobody, kNobody, {}, "dane.dat")};
+    };
+    // The group's member and a stranger are refused, the named user reads.
+    const std::vector<int> expected = {EACCES, 0, EACCES};
+    const std::vector<int> accessBefore = access();
+    if (accessBefore[0] != -1) {
+        ASSERT_EQ(accessBefore, expected);
+    }
+
+    m_table.SetSlotDescription(0, "nowy");
+    WriteTableFile(m_table);
+
+    EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
+    struct stat after {};
+    ASSERT_EQ(::stat("dane.dat", &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    for (const auto& [name, value] : attributes) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Attribute("dane.dat", name), value);
+    }
+    if (accessBefore[0] != -1) {
+        EXPECT_EQ(access(), expected);
+    }
+    EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
+}
+
+TEST_F(DataFileTest, TheFoldersDefaultAccessListDoesNotWidenWhoMayReadTheSavedFile) {
+    // The file came before the folder's default list, and has none.
+    std::filesystem::create_directory("shared");
+    WriteFileBytes("shared/dane.dat", "Dom\r\n0123\r\n");
+    ASSERT_EQ(::chmod("shared/dane.dat", 0640), 0);
+    const std::string defaults = AccessListBlob(
+        {{kUserObj, 7}, {kUser, 6, kNamedReader}, {kGroupObj, 5}, {kMask, 7}, {kOther, 0}});
+    if (!SetAttribute("shared", kDefaultAccessList, defaults)) {
+        GTEST_SKIP() << "the file system of " << m_directory.path()
+                     << " has no access lists: " << std::strerror(errno);
+    }
+    const int readBefore = ReadErrorAs(kNamedReader, kNobody, {}, "shared/dane.dat");
+
+    WriteTableFile(m_table, "shared/dane.dat");
+
+    EXPECT_EQ(ReadFileBytes("shared/dane.dat"), FormatTableFile(m_table));
+    EXPECT_EQ(Attribute("shared/dane.dat", kAccessList), std::nullopt);
+    struct stat after {};
+    ASSERT_EQ(::stat("shared/dane.dat", &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (readBefore != -1) {
+        EXPECT_EQ(readBefore, EACCES);
+        EXPECT_EQ(ReadErrorAs(kNamedReader, kNobody, {}, "shared/dane.dat"), EACCES);
+    }
+}
+
+TEST_F(DataFileTest, AnAttributeThatGuardsTheFileMustComeAlongWhileOthersMayStayBehind) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to set a security attribute and to save as another user";
+    }
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0777), 0);
+    const struct {
+        const char* what;
+        const char* attribute;
+        uid_t owner;
+        mode_t mode;
+        int code;
+        bool saved;
+    } cases[] = {
+        // Only a privileged process may set a security attribute on the
+        // new file: the save is refused rather than drop the label.
+        {"a security label", "security.programator", kNobody, 0644, EACCES, false},
+        // A member of the group may write the file but not read it, nor
+        // its user attributes, which guard nothing and stay behind.
+        {"a user attribute the saver may not read", "user.programator.note", 0, 0620, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string old = "Dom\r\n0123\r\n";
+        WriteFileBytes("dane.dat", old);
+        ASSERT_EQ(::chown("dane.dat", c.owner, kFilesGroup), 0);
+        ASSERT_EQ(::chmod("dane.dat", c.mode), 0);
+        if (!SetAttribute("dane.dat", c.attribute, "wartość")) {
+            ADD_FAILURE() << "cannot set " << c.attribute << ": " << std::strerror(errno);
+            continue;
+        }
+        m_table.SetSlotDescription(0, "nowy");
+
+        const int code = CodeAsUser(kNobody, kNobody, {kFilesGroup}, [this] {
+            try {
+                WriteTableFile(m_table);
+            } catch (const InOutError& error) {
+                return error.ErrorCode();
+            }
+            return 0;
+        });
+
+        EXPECT_EQ(code, c.code);
+        if (c.saved) {
+            EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
+        } else {
+            EXPECT_EQ(ReadFileBytes("dane.dat"), old);
+            EXPECT_EQ(Attribute("dane.dat", c.attribute), std::string("wartość"));
+        }
+        EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
+        std::filesystem::remove("dane.dat");
+    }
+}
+
+// Runs `check` in a child process with a mount namespace of its own, whose
+// mounts are private to it, and gives what it reports (empty for nothing
+// wrong); nullopt where the test may not make such a namespace.
+std::optional<std::string> InPrivateMountNamespace(const std::function<std::string()>& check) {
+    int report[2];
+    if (::pipe(report) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            ::_exit(3);
+        }
+        const std::string text = check();
+        (void)!::write(report[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t count;
+    while ((count = ::read(report[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(report[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return "the child did not end normally";
+    }
+    if (WEXITSTATUS(status) == 3) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+TEST_F(DataFileTest, AFileMountedInThePlaceOfTheDataFileIsSavedIntoItself) {
+    FillTable(m_table, "nowy");
+    const std::string content = FormatTableFile(m_table);
+    const struct {
+        const char* what;
+        bool ownFileSystem;  // the mounted file from a tmpfs, not from the folder's
+    } cases[] = {
+        {"a file of the same file system", false},
+        {"a file of another file system", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string under = "under the mount, never to be written\r\n";
+        WriteFileBytes("dane.dat", under);
+        WriteFileBytes("book.dat", std::string(20000, 'o') + "\r\n");
+        std::filesystem::create_directory("mnt");
+
+        const std::optional<std::string> report = InPrivateMountNamespace([&]() -> std::string {
+            std::string source = "book.dat";
+            if (c.ownFileSystem) {
+                if (::mount("tmpfs", "mnt", "tmpfs", 0, "size=1m") != 0) {
+                    return "cannot mount a tmpfs";
+                }
+                WriteFileBytes("mnt/book.dat", std::string(20000, 'o') + "\r\n");
+                source = "mnt/book.dat";
+            }
+            if (::mount(source.c_str(), "dane.dat", nullptr, MS_BIND, nullptr) != 0) {
+                return std::string("cannot bind-mount a file: ") + std::strerror(errno);
+            }
+            const std::string message = MessageOf([&] { WriteTableFile(m_table); });
+            if (!message.empty()) {
+                return "the save failed: " + message;
+            }
+            if (ReadFileBytes("dane.dat") != content || ReadFileBytes(source) != content) {
+                return "the mounted file does not hold the new content, exactly";
+            }
+            for (const std::string& name : LeftoverFiles(m_directory.path())) {
+                if (name != "book.dat" && name != "mnt") {
+                    return "left behind: " + name;
+                }
+            }
+            return "";
+        });
+        if (!report) {
+            GTEST_SKIP() << "cannot make a mount namespace of the test's own here (not root)";
+        }
+        EXPECT_EQ(*report, "");
+        EXPECT_EQ(ReadFileBytes("dane.dat"), under);
+        if (!c.ownFileSystem) {
+            EXPECT_EQ(ReadFileBytes("book.dat"), content) << "written through the mount";
+        }
+        std::filesystem::remove_all("mnt");
+    }
 }
 
 }  // namespace
