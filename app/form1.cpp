@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -81,6 +82,9 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
       m_boxes(boxes),
       m_model(new PhoneBookModel(m_table, this)),
       m_inputBlocker(new InputBlocker(this)) {
+    // Before anything asks for the window's accessible interface, which Qt
+    // keeps once made.
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(Caption));
     // The task bar's entry (X11's icon name) shows the application title.
@@ -196,10 +200,18 @@ void TForm1::CreateControls() {
         SetHint(control, hint);
         return control;
     };
-    auto radio = [this](const char* name, const char* caption, int top) {
-        auto* control = new QRadioButton(QString::fromUtf8(caption), m_canvas);
+    // The radio buttons sit in a frame of their own that draws nothing, so
+    // that screen readers have them as one group; on the canvas they keep
+    // their places.
+    const QRect ports = Scaled(576, 344, 113, 17).united(Scaled(576, 392, 113, 17));
+    m_portGroup = new QWidget(m_canvas);
+    m_portGroup->setObjectName(QStringLiteral("PortGroup"));
+    SetAccessibleRole(m_portGroup, QAccessible::Grouping);
+    m_portGroup->setGeometry(ports);
+    auto radio = [this, ports](const char* name, const char* caption, int top) {
+        auto* control = new QRadioButton(QString::fromUtf8(caption), m_portGroup);
         control->setObjectName(QString::fromLatin1(name));
-        control->setGeometry(Scaled(576, top, 113, 17));
+        control->setGeometry(Scaled(576, top, 113, 17).translated(-ports.topLeft()));
         return control;
     };
 

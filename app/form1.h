@@ -130,6 +130,9 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
     void SetAccessibleTexts();
+    // The role that a plain widget plays for screen readers, where it is not
+    // the mere client area Qt takes a QWidget for: a QAccessible::Role.
+    static void SetAccessibleRole(QWidget* widget, int role);
     // Label6 or Label7: the count, shown and, for screen readers, named
     // after the counter's hint ("Ilość cyfr numeru: 7").
     static void ShowCount(QLabel* counter, const QString& count);
@@ -150,6 +153,8 @@ private:
     bool m_activated = false;
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_canvas = nullptr;
+    // COM1 to COM3, for screen readers the group "Port"; it draws nothing.
+    QWidget* m_portGroup = nullptr;
 };
 
 }  // namespace app

@@ -1,9 +1,12 @@
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVariant>
 #include <array>
 
 #include "app/form1.h"
@@ -20,7 +23,8 @@ namespace app {
 // by it; the two counters, whose visible text is only a number, are named by
 // their hints with the count after it, and the grid by its hint. The labels
 // of a programming run are named by what they show, and every change of
-// these names is announced.
+// these names is announced. The window is a window to screen readers, and
+// the radio buttons are the choices of a group named "Port".
 
 namespace {
 
@@ -69,9 +73,37 @@ void NameWithText(QLabel* label, const QString& what, const QString& text) {
 
 constexpr char kProgressName[] = "Pozycja";
 
+// The widgets that have a role of their own carry it in this property; the
+// factory gives them an accessible interface with that role.
+constexpr char kRoleProperty[] = "accessibleRole";
+
+QAccessibleInterface* InterfaceWithRole(const QString&, QObject* object) {
+    if (!object->isWidgetType()) {
+        return nullptr;
+    }
+    const QVariant role = object->property(kRoleProperty);
+    if (!role.isValid()) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(static_cast<QWidget*>(object),
+                                 static_cast<QAccessible::Role>(role.toInt()));
+}
+
 }  // namespace
 
+void TForm1::SetAccessibleRole(QWidget* widget, int role) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&InterfaceWithRole);
+        return true;
+    }();
+    (void)factoryInstalled;
+    widget->setProperty(kRoleProperty, role);
+}
+
 void TForm1::SetAccessibleTexts() {
+    // COM1 to COM3 choose the port.
+    m_portGroup->setAccessibleName(QStringLiteral("Port"));
+
     NameByLabel(Edit1, Label1);
     NameByLabel(Edit2, Label2);
     NameByLabel(Edit3, Label3);

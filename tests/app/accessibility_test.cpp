@@ -233,4 +233,39 @@ TEST_F(AccessibilityTest, TheRunsProgressAndStatusAreNamed) {
     EXPECT_EQ(statusNames.back(), device::ProgrammingEndStatus);
 }
 
+// The window is read as a window (not as a filler), and COM1 to COM3 as the
+// choices of a group named "Port", within the window.
+TEST_F(AccessibilityTest, TheWindowIsAWindowAndThePortsAreAGroupNamedPort) {
+    window->show();  // hidden controls have no place on the screen
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QAccessibleInterface* form = Interface(window.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->role(), QAccessible::Window);
+    EXPECT_EQ(form->text(QAccessible::Name), QString::fromUtf8(TForm1::Caption));
+
+    QAccessibleInterface* radio = Interface(window->RadioButton1);
+    ASSERT_NE(radio, nullptr);
+    QAccessibleInterface* group = radio->parent();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name).toStdString(), "Port");
+    QRadioButton* const radios[] = {window->RadioButton1, window->RadioButton2,
+                                    window->RadioButton3};
+    ASSERT_EQ(group->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* child = group->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->object(), radios[i]);
+        EXPECT_EQ(child->role(), QAccessible::RadioButton);
+        EXPECT_TRUE(group->rect().contains(child->rect()));
+    }
+    // Up from the group, the window.
+    QAccessibleInterface* ancestor = group->parent();
+    while (ancestor != nullptr && ancestor->object() != window.get()) {
+        ancestor = ancestor->parent();
+    }
+    EXPECT_NE(ancestor, nullptr) << "the group is not inside the window";
+}
+
 }  // namespace

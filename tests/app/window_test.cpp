@@ -255,10 +255,15 @@ TEST_F(WindowTest, ControlsSitAtTheirScaledPlaces) {
         {window->RadioButton3, {576, 392, 113, 17}}, {window->Button2, {664, 224, 75, 25}},
         {window->Button3, {656, 496, 89, 25}},
     };
+    // Places on the window's canvas, whatever frame (such as the ports'
+    // group) a control sits in.
+    const QWidget* canvas = window->findChild<QWidget*>(QStringLiteral("Canvas"));
+    ASSERT_NE(canvas, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
         const QRect& d = c.designed;
-        EXPECT_EQ(c.control->geometry(), Scaled(d.x(), d.y(), d.width(), d.height()));
+        const QRect onCanvas(c.control->mapTo(canvas, QPoint(0, 0)), c.control->size());
+        EXPECT_EQ(onCanvas, Scaled(d.x(), d.y(), d.width(), d.height()));
     }
     // Labels keep their top left corner and size themselves to their text.
     const struct {
