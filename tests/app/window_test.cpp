@@ -1,7 +1,9 @@
 // The main window as the user meets it: start-up, layout, keyboard rules.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,10 +23,12 @@
 
 #include "app/artwork.h"
 #include "app/bevel.h"
+#include "app/exception_box.h"
 #include "app/form1.h"
 #include "app/hint_style.h"
 #include "app/string_grid.h"
 #include "phonebook/phone_book_table.h"
+#include "storage/in_out_error.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
@@ -111,6 +115,21 @@ TEST_F(WindowTest, ActivationLoadsTheFileOnlyTheFirstTime) {
     EXPECT_EQ(window->Table().GetSlotDescription(1), "Dom");
     EXPECT_EQ(window->Table().Cell(2, 0), PhoneBookTable::ChangedLabel(1));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A save that fails shows the exception box with the system's message, and
+// not the box that says the data were saved.
+TEST_F(WindowTest, AFailedSaveShowsTheExceptionBoxAndNotTheSavedBox) {
+    std::filesystem::create_directory(folder.File("dane.dat"));
+    window->Table().SetSlotDescription(0, "Dom");
+
+    window->Button3->click();
+
+    // The system's EISDIR, as the exception box words it: "I/O error 21."
+    const std::vector<RecordingMessageBoxes::Shown> expected = {
+        {Kind::Exception, ExceptionBoxText(storage::InOutErrorMessage(EISDIR))}};
+    EXPECT_EQ(boxes.shown, expected);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("dane.dat")));
 }
 
 TEST_F(WindowTest, NothingIsLoadedBeforeTheWindowIsActivated) {
