@@ -11,6 +11,7 @@
 // is written into the same folder.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "device/device_record.h"
 #include "device/port_paths.h"
 #include "device/serial_layer.h"
+#include "device/termios_serial_layer.h"
 #include "phonebook/message_boxes.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
@@ -41,7 +43,6 @@ namespace {
 using app::TForm1;
 using device::DeviceRecord;
 using device::PortPath;
-using device::SystemSerialLayer;
 using phonebook::MessageBoxes;
 using phonebook::PhoneBookTable;
 using storage::DataFileName;
@@ -223,7 +224,15 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     PrintedMessageBoxes boxes;
-    TForm1 window(boxes, SystemSerialLayer(), devices);
+    // socat keeps the port side of the line open, which the serial layer
+    // counts as another program holding the port: the benchmark's layer
+    // looks for holders in an empty process folder and keeps its lock file
+    // in the line's folder, and times the run as the program makes it.
+    const std::string noProcesses = devices + "/no-processes";
+    mkdir(noProcesses.c_str(), 0700);
+    device::TermiosSerialLayer serial(device::TermiosSerialLayer::DefaultWriteTimeoutMs, devices,
+                                      noProcesses);
+    TForm1 window(boxes, serial, devices);
     FillTable(window.Table());
     // The window loads the data file when it first comes up: the same table.
     ReplaceFileContent(DataFileName, FormatTableFile(window.Table()));
