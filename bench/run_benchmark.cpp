@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "start           Timer1 started %.3f ms after the click began (slot check, port "
-        "set-up, window disabled); the click took %.3f ms with the save\n",
+        "set-up, input blocked); the click took %.3f ms with the save\n",
         Ms(timerStarted - clicked), Ms(clickReturned - clicked));
     // Where each record arrived against where it is due: (p + 1) x 500 ms.
     auto report = [&](const char* what, std::int64_t start) {
