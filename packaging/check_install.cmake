@@ -1,5 +1,7 @@
 # Installs the build into STAGE_DIR and checks that the program, its menu
-# entry, every icon size and the example udev rule arrived.
+# entry, every icon size and the example udev rule arrived, and on systems
+# other than Windows its AppStream metadata, manual pages, copyright file and
+# changelog too.
 file(REMOVE_RECURSE ${STAGE_DIR})
 execute_process(
     COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE_DIR}
@@ -55,6 +57,64 @@ if(DESKTOP_FILE_VALIDATE)
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0 OR NOT output STREQUAL "")
         list(APPEND failures "desktop-file-validate: ${output}")
+    endif()
+endif()
+
+if(APPSTREAM_ID)
+    foreach(expected
+            share/doc/programator/copyright
+            share/metainfo/${APPSTREAM_ID}.metainfo.xml)
+        if(NOT EXISTS ${STAGE_DIR}/${expected})
+            list(APPEND failures "missing ${expected}")
+        endif()
+    endforeach()
+
+    # gzip -9n: the header (RFC 1952) holds no file name (flag bit 3) and no
+    # time stamp (bytes 4 to 7), and its extra flags byte says "slowest,
+    # best compression".
+    set(changelog share/doc/programator/changelog.gz)
+    foreach(compressed ${changelog} share/man/man1/programator.1.gz
+            share/man/pl/man1/programator.1.gz)
+        if(NOT EXISTS ${STAGE_DIR}/${compressed})
+            list(APPEND failures "missing ${compressed}")
+            continue()
+        endif()
+        file(READ ${STAGE_DIR}/${compressed} header HEX OFFSET 0 LIMIT 9)
+        if(NOT header STREQUAL "1f8b08000000000002")
+            list(APPEND failures "${compressed} is not compressed with gzip -9n: header ${header}")
+        endif()
+    endforeach()
+
+    # The newest changelog entry, and the newest AppStream release, must be
+    # this version's.
+    string(REPLACE "." "\\." version_pattern "${VERSION}")
+    if(EXISTS ${STAGE_DIR}/${changelog})
+        execute_process(COMMAND ${GZIP} -dc ${STAGE_DIR}/${changelog}
+            RESULT_VARIABLE result OUTPUT_VARIABLE text)
+        string(REGEX MATCH "^[^\n]*" first_line "${text}")
+        if(NOT result EQUAL 0 OR NOT first_line MATCHES "^programator \\(${version_pattern}\\) ")
+            list(APPEND failures "the changelog does not begin with version ${VERSION}: ${first_line}")
+        endif()
+    endif()
+    set(metainfo ${STAGE_DIR}/share/metainfo/${APPSTREAM_ID}.metainfo.xml)
+    if(EXISTS ${metainfo})
+        file(READ ${metainfo} text)
+        string(REGEX MATCH "<release version=\"[^\"]*\"" first_release "${text}")
+        if(NOT first_release STREQUAL "<release version=\"${VERSION}\"")
+            list(APPEND failures
+                "the first AppStream release is not version ${VERSION}: ${first_release}")
+        endif()
+        if(APPSTREAMCLI)
+            # The whole tree, so that the desktop entry the metadata launches
+            # must be there too; every remark counts, down to the pedantic
+            # ones. --no-net: the check looks at the files only.
+            execute_process(
+                COMMAND ${APPSTREAMCLI} validate-tree --no-net --pedantic ${STAGE_DIR}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+            if(NOT result EQUAL 0 OR output MATCHES "(^|\n) *[EWIP]: ")
+                list(APPEND failures "appstreamcli validate-tree:\n${output}")
+            endif()
+        endif()
     endif()
 endif()
 

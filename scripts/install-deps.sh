@@ -7,6 +7,9 @@ set -euo pipefail
 # dpkg-dev and file: the Debian package's computed dependencies
 # (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry.
 packages=(qt6-base-dev libgtest-dev fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils "$@")
+# lintian and appstream (appstreamcli): the checks of the Debian package and
+# of its AppStream metadata.
+packages+=(lintian appstream)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
