@@ -123,19 +123,21 @@ void TForm1::SetAccessibleTexts() {
     NameByHint(StringGrid1);
 }
 
+// The name first: a label without a name of its own announces every new
+// text as its name, which would announce the change twice.
 void TForm1::ShowCount(QLabel* counter, const QString& count) {
-    SetLabelText(counter, count);
     NameWithText(counter, counter->toolTip(), count);
+    SetLabelText(counter, count);
 }
 
 void TForm1::ShowRunProgress(const QString& position) {
-    SetLabelText(Label4, position);
     NameWithText(Label4, QString::fromUtf8(kProgressName), position);
+    SetLabelText(Label4, position);
 }
 
 void TForm1::ShowRunStatus(const QString& status) {
-    SetLabelText(Label5, status);
     Label5->setAccessibleName(status);
+    SetLabelText(Label5, status);
 }
 
 }  // namespace app
