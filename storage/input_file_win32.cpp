@@ -1,0 +1,57 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "storage/in_out_error.h"
+#include "storage/input_file.h"
+
+namespace storage {
+
+std::wstring WideFileName(const std::string& name) {
+    if (name.empty()) {
+        return std::wstring();
+    }
+    if (name.size() > static_cast<std::size_t>(INT_MAX)) {
+        throw InOutError(ERROR_FILENAME_EXCED_RANGE);
+    }
+    const int length = static_cast<int>(name.size());
+    const int wideLength =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, nullptr, 0);
+    if (wideLength <= 0) {
+        throw InOutError(static_cast<int>(::GetLastError()));
+    }
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, wide.data(),
+                          wideLength);
+    return wide;
+}
+
+InputFile::InputFile(const std::string& path)
+    // Others may read the file while it is being loaded, but not change it.
+    : m_file(::CreateFileW(WideFileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (m_file == INVALID_HANDLE_VALUE) {
+        throw InOutError(static_cast<int>(::GetLastError()));
+    }
+}
+
+InputFile::~InputFile() {
+    ::CloseHandle(m_file);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+    DWORD count = 0;
+    if (!::ReadFile(m_file, buffer, wanted, &count, nullptr)) {
+        const DWORD error = ::GetLastError();
+        // A pipe whose writer has gone has simply ended.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        throw InOutError(static_cast<int>(error));
+    }
+    return count;
+}
+
+}  // namespace storage
