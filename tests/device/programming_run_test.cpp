@@ -9,9 +9,15 @@
 #include "device/programming_run.h"
 #include "device/run_messages.h"
 #include "phonebook/phone_book_table.h"
-#include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_serial_layer.h"
+#ifdef _WIN32
+#include <filesystem>
+
+#include "support/temporary_directory.h"
+#else
+#include "support/pseudo_terminal_port.h"
+#endif
 #ifndef _WIN32
 #include "device/termios_serial_layer.h"
 #endif
@@ -23,6 +29,38 @@ using namespace device;
 
 using Kind = RecordingSerialLayer::Call::Kind;
 using Box = RecordingMessageBoxes::Kind;
+
+#ifdef _WIN32
+// An empty folder for the run to look its ports up in, named as Windows'
+// device folder is, with its separator.
+class DeviceFolder {
+public:
+    DeviceFolder() : m_folder(MakeEmptyFolder("programator-devices")), m_path(m_folder + "/") {}
+    ~DeviceFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    DeviceFolder(const DeviceFolder&) = delete;
+    DeviceFolder& operator=(const DeviceFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+};
+#endif
+
+// The device that the run opens for COM<number>: the port of that name in
+// the device folder on Windows, the machine's serial port number - 1
+// elsewhere.
+std::string DeviceOf(const DeviceFolder& devices, int number) {
+#ifdef _WIN32
+    return devices.Path() + "COM" + std::to_string(number);
+#else
+    return devices.Path() + "/ttyS" + std::to_string(number - 1);
+#endif
+}
 
 // Label4, Label5, the window's enabled state and Timer1, as the run leaves
 // them; every change is logged with the serial calls, to see their order.
@@ -114,7 +152,7 @@ TEST_F(ProgrammingRunTest, OpenPortSetsTheLineUpInThreeSettingsWithOneRtsPulse) 
     EXPECT_EQ(serial.Kinds(),
               std::vector<Kind>({Kind::Open, Kind::ReadSettings, Kind::ApplySettings,
                                  Kind::ApplySettings, Kind::ApplySettings}));
-    EXPECT_EQ(serial.calls.front().path, devices.Path() + "/ttyS1");
+    EXPECT_EQ(serial.calls.front().path, DeviceOf(devices, 2));
     EXPECT_FALSE(run.PortError());
     EXPECT_EQ(run.PortName(), "COM2");
     EXPECT_EQ(run.PortHandle(), serial.handle);
@@ -184,7 +222,7 @@ TEST_F(ProgrammingRunTest, APortThatCannotBeOpenedOrSetUpGetsTheBoxAndIsLetGo) {
         failed.OpenPort("COM3");
 
         EXPECT_EQ(failing.Kinds(), c.calls);
-        EXPECT_EQ(failing.calls.front().path, devices.Path() + "/ttyS2");
+        EXPECT_EQ(failing.calls.front().path, DeviceOf(devices, 3));
         EXPECT_TRUE(failed.PortError());
         EXPECT_EQ(failed.PortHandle(), InvalidSerialHandle);
         EXPECT_EQ(failing.HeldPorts(), 0);

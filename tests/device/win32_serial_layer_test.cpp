@@ -1,0 +1,402 @@
+// The system's serial layer on Windows: the record as the port's DCB, and,
+// where the test's environment gives it test lines, the layer on COM1 and
+// COM2: the line the run sets up, its records as they arrive, a held port,
+// a line that takes nothing more.
+//
+// PROGRAMATOR_TEST_COM1_RECEIVED names a file that receives every byte
+// written to COM1 (scripts/test-windows-core.sh makes COM1 a pseudo terminal
+// whose far end is copied there); PROGRAMATOR_TEST_COM2_STALLED says that
+// COM2's far end reads nothing. Without them those tests are skipped: they
+// never open a port that may be a real one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "device/device_record.h"
+#include "device/port_paths.h"
+#include "device/programming_run.h"
+#include "device/run_messages.h"
+#include "device/win32_serial_layer.h"
+#include "phonebook/phone_book_table.h"
+#include "support/recording_message_boxes.h"
+#include "support/temporary_directory.h"
+
+#include <windows.h>
+// winbase.h names the DCB's values as macros, which would stand in for the
+// record's own constants of the same names.
+#undef NOPARITY
+#undef ODDPARITY
+#undef EVENPARITY
+#undef MARKPARITY
+#undef SPACEPARITY
+#undef ONESTOPBIT
+#undef ONE5STOPBITS
+#undef TWOSTOPBITS
+#undef DTR_CONTROL_DISABLE
+#undef DTR_CONTROL_ENABLE
+#undef DTR_CONTROL_HANDSHAKE
+#undef RTS_CONTROL_DISABLE
+#undef RTS_CONTROL_ENABLE
+#undef RTS_CONTROL_HANDSHAKE
+#undef RTS_CONTROL_TOGGLE
+
+namespace {
+
+using namespace device;
+using phonebook::PhoneBookTable;
+using Clock = std::chrono::steady_clock;
+
+// The record the programming run applies first: 4800 baud 8N2, no flow
+// control, DTR and RTS off.
+PortSettings DeviceLine(PortSettings settings) {
+    settings.BaudRate = 4800;
+    settings.ByteSize = 8;
+    settings.Parity = PortSettings::NOPARITY;
+    settings.StopBits = PortSettings::TWOSTOPBITS;
+    settings.Flags = 0;
+    return settings;
+}
+
+struct FlagField {
+    const char* name;
+    PortSettings::Field field;
+    unsigned (*get)(const DCB&);
+};
+constexpr FlagField kFlagFields[] = {
+    {"fBinary", PortSettings::fBinary, [](const DCB& d) -> unsigned { return d.fBinary; }},
+    {"fParity", PortSettings::fParity, [](const DCB& d) -> unsigned { return d.fParity; }},
+    {"fOutxCtsFlow", PortSettings::fOutxCtsFlow,
+     [](const DCB& d) -> unsigned { return d.fOutxCtsFlow; }},
+    {"fOutxDsrFlow", PortSettings::fOutxDsrFlow,
+     [](const DCB& d) -> unsigned { return d.fOutxDsrFlow; }},
+    {"fDtrControl", PortSettings::fDtrControl,
+     [](const DCB& d) -> unsigned { return d.fDtrControl; }},
+    {"fDsrSensitivity", PortSettings::fDsrSensitivity,
+     [](const DCB& d) -> unsigned { return d.fDsrSensitivity; }},
+    {"fTXContinueOnXoff", PortSettings::fTXContinueOnXoff,
+     [](const DCB& d) -> unsigned { return d.fTXContinueOnXoff; }},
+    {"fOutX", PortSettings::fOutX, [](const DCB& d) -> unsigned { return d.fOutX; }},
+    {"fInX", PortSettings::fInX, [](const DCB& d) -> unsigned { return d.fInX; }},
+    {"fErrorChar", PortSettings::fErrorChar, [](const DCB& d) -> unsigned { return d.fErrorChar; }},
+    {"fNull", PortSettings::fNull, [](const DCB& d) -> unsigned { return d.fNull; }},
+    {"fRtsControl", PortSettings::fRtsControl,
+     [](const DCB& d) -> unsigned { return d.fRtsControl; }},
+    {"fAbortOnError", PortSettings::fAbortOnError,
+     [](const DCB& d) -> unsigned { return d.fAbortOnError; }},
+    {"fDummy2", PortSettings::fDummy2, [](const DCB& d) -> unsigned { return d.fDummy2; }},
+};
+
+TEST(DcbTest, EachBitFieldOfTheFlagWordIsTheDcbBitFieldOfItsName) {
+    for (const FlagField& set : kFlagFields) {
+        const std::uint32_t widest = (1u << set.field.width) - 1;
+        for (const std::uint32_t value : {1u, widest}) {
+            SCOPED_TRACE(std::string(set.name) + " = " + std::to_string(value));
+            PortSettings settings;
+            settings.Set(set.field, value);
+            DCB dcb;
+            ToDcb(settings, dcb);
+            for (const FlagField& other : kFlagFields) {
+                EXPECT_EQ(other.get(dcb), &other == &set ? value : 0u) << other.name;
+            }
+            PortSettings back;
+            FromDcb(dcb, back);
+            EXPECT_EQ(back.Flags, settings.Flags);
+        }
+    }
+}
+
+TEST(DcbTest, EveryOtherFieldIsTheDcbFieldOfItsNameAndComesBackAsItWas) {
+    PortSettings settings;
+    settings.DCBlength = 99;
+    settings.BaudRate = 4800;
+    settings.Flags = 0xA5A5A5A5u;
+    settings.wReserved = 0x1112;
+    settings.XonLim = 0x2122;
+    settings.XoffLim = 0x3132;
+    settings.ByteSize = 7;
+    settings.Parity = PortSettings::MARKPARITY;
+    settings.StopBits = PortSettings::ONE5STOPBITS;
+    settings.XonChar = 0x11;
+    settings.XoffChar = 0x13;
+    settings.ErrorChar = '?';
+    settings.EofChar = 0x1A;
+    settings.EvtChar = 0x0D;
+    settings.wReserved1 = 0x4142;
+
+    DCB dcb;
+    ToDcb(settings, dcb);
+    EXPECT_EQ(dcb.DCBlength, sizeof(DCB)) << "the DCB's own size, whatever the record says";
+    EXPECT_EQ(dcb.BaudRate, 4800u);
+    EXPECT_EQ(dcb.wReserved, 0x1112);
+    EXPECT_EQ(dcb.XonLim, 0x2122);
+    EXPECT_EQ(dcb.XoffLim, 0x3132);
+    EXPECT_EQ(dcb.ByteSize, 7);
+    EXPECT_EQ(dcb.Parity, 3) << "mark parity";
+    EXPECT_EQ(dcb.StopBits, 1) << "1.5 stop bits";
+    EXPECT_EQ(dcb.XonChar, 0x11);
+    EXPECT_EQ(dcb.XoffChar, 0x13);
+    EXPECT_EQ(dcb.ErrorChar, '?');
+    EXPECT_EQ(dcb.EofChar, 0x1A);
+    EXPECT_EQ(dcb.EvtChar, 0x0D);
+    EXPECT_EQ(dcb.wReserved1, 0x4142);
+
+    PortSettings back;
+    back.DCBlength = 99;
+    FromDcb(dcb, back);
+    EXPECT_EQ(back, settings) << "DCBlength is left as it was";
+}
+
+TEST(Win32SerialLayerTest, WhatIsNoPortDoesNotOpenAndIsNotKeptOpen) {
+    TemporaryDirectory folder;
+    Win32SerialLayer serial;
+    // (Not "COM1": in any folder, Windows takes that name for the port.)
+    EXPECT_EQ(serial.Open(folder.File("no-port")), InvalidSerialHandle) << "missing";
+    EXPECT_EQ(serial.Open(""), InvalidSerialHandle) << "no name";
+
+    // A file opens, but takes no port time-outs.
+    WriteFileBytes(folder.File("file"), "");
+    EXPECT_EQ(serial.Open(folder.File("file")), InvalidSerialHandle);
+    EXPECT_TRUE(::DeleteFileW(std::wstring(L"file").c_str())) << "the file is still held";
+}
+
+// Label4, Label5, the window's state and Timer1, for a run driven by hand.
+class QuietRunWindow : public RunWindow {
+public:
+    void SetProgress(const std::string&) override {}
+    void SetStatus(const std::string& text) override { status = text; }
+    void SetWindowEnabled(bool) override {}
+    bool StartTimer() override { return true; }
+    void StopTimer() override {}
+
+    std::string status;
+};
+
+// Tests on COM1, whose every byte arrives in a file the test reads.
+class Com1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* received = std::getenv("PROGRAMATOR_TEST_COM1_RECEIVED");
+        if (received == nullptr || *received == '\0') {
+            GTEST_SKIP() << "PROGRAMATOR_TEST_COM1_RECEIVED is not set: no test line on COM1";
+        }
+        m_received = received;
+        m_start = ReadFileBytes(m_received).size();
+    }
+    void TearDown() override {
+        if (port != InvalidSerialHandle) {
+            serial.Close(port);
+        }
+    }
+
+    // What has arrived at COM1's far end since the test began, once `count`
+    // bytes have come (or 10 seconds have passed), and a moment later for
+    // any bytes more.
+    std::string Arrived(std::size_t count) const {
+        const auto guard = Clock::now() + std::chrono::seconds(10);
+        std::string bytes;
+        for (;;) {
+            bytes = ReadFileBytes(m_received).substr(m_start);
+            if (bytes.size() >= count || Clock::now() > guard) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return ReadFileBytes(m_received).substr(m_start);
+    }
+
+    void OpenDeviceLine() {
+        port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
+        ASSERT_NE(port, InvalidSerialHandle);
+        PortSettings settings;
+        ASSERT_TRUE(serial.ReadSettings(port, settings));
+        ASSERT_TRUE(serial.ApplySettings(port, DeviceLine(settings)));
+    }
+
+    Win32SerialLayer serial;
+    SerialHandle port = InvalidSerialHandle;
+
+private:
+    std::string m_received;
+    std::size_t m_start = 0;
+};
+
+TEST_F(Com1Test, TheRunSetsTheLineUpAndItsRecordsArriveAsSent) {
+    PhoneBookTable table;
+    table.SetSlotDescription(0, "Dom");
+    table.SetSlotNumber(0, "0123");
+    table.SetSlotDescription(10, "\xA3\xF3\x64\xBC");
+    table.SetSlotNumber(13, "9999999999999999");
+    table.SetSlotDescription(127, "Ostatni numer 16");
+    RecordingMessageBoxes boxes;
+    QuietRunWindow window;
+    ProgrammingRun run(serial, SystemDeviceFolder(), boxes, window);
+
+    run.OpenPort("COM1");
+    ASSERT_FALSE(run.PortError());
+    run.Start();
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        run.SendRecord(table);
+    }
+    EXPECT_FALSE(run.Running());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(window.status, ProgrammingEndStatus);
+    EXPECT_EQ(Arrived(4224), RecordStream(table));
+
+    // The line keeps the run's settings after the run has let the port go.
+    port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
+    ASSERT_NE(port, InvalidSerialHandle) << "the run still holds the port";
+    PortSettings line;
+    ASSERT_TRUE(serial.ReadSettings(port, line));
+    EXPECT_EQ(line.BaudRate, 4800u);
+    EXPECT_EQ(line.ByteSize, 8);
+    EXPECT_EQ(line.Parity, PortSettings::NOPARITY);
+    EXPECT_EQ(line.StopBits, PortSettings::TWOSTOPBITS);
+    EXPECT_EQ(line.Get(PortSettings::fOutxCtsFlow), 0u);
+    EXPECT_EQ(line.Get(PortSettings::fOutX), 0u);
+    EXPECT_EQ(line.Get(PortSettings::fInX), 0u);
+    EXPECT_NE(line.Get(PortSettings::fRtsControl), PortSettings::RTS_CONTROL_HANDSHAKE);
+}
+
+TEST_F(Com1Test, SpeedsAndStopBitsReadBackAsApplied) {
+    port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
+    ASSERT_NE(port, InvalidSerialHandle);
+    PortSettings found;
+    ASSERT_TRUE(serial.ReadSettings(port, found));
+    const struct {
+        std::uint32_t baud;
+        std::uint8_t stopBits;
+    } cases[] = {
+        {9600, PortSettings::ONESTOPBIT},
+        {4800, PortSettings::TWOSTOPBITS},
+        {115200, PortSettings::ONESTOPBIT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.baud);
+        PortSettings settings = DeviceLine(found);
+        settings.BaudRate = c.baud;
+        settings.StopBits = c.stopBits;
+        ASSERT_TRUE(serial.ApplySettings(port, settings));
+        PortSettings read;
+        ASSERT_TRUE(serial.ReadSettings(port, read));
+        EXPECT_EQ(read.BaudRate, c.baud);
+        EXPECT_EQ(read.StopBits, c.stopBits);
+        EXPECT_EQ(read.ByteSize, 8);
+        EXPECT_EQ(read.Parity, PortSettings::NOPARITY);
+    }
+}
+
+TEST_F(Com1Test, ALineThatCannotTakeTheSettingsIsRefused) {
+    port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
+    ASSERT_NE(port, InvalidSerialHandle);
+    PortSettings settings;
+    ASSERT_TRUE(serial.ReadSettings(port, settings));
+    const struct {
+        const char* what;
+        void (*spoil)(PortSettings&);
+    } cases[] = {
+        {"speed", [](PortSettings& s) { s.BaudRate = 4801; }},
+        {"data bits", [](PortSettings& s) { s.ByteSize = 9; }},
+        {"parity", [](PortSettings& s) { s.Parity = 5; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortSettings spoilt = DeviceLine(settings);
+        c.spoil(spoilt);
+        EXPECT_FALSE(serial.ApplySettings(port, spoilt));
+    }
+}
+
+TEST_F(Com1Test, EveryByteValueGoesOutUnchanged) {
+    OpenDeviceLine();
+    std::string all;
+    for (int value = 0; value < 256; ++value) {
+        all.push_back(static_cast<char>(value));
+    }
+    ASSERT_TRUE(serial.Write(port, all.data(), all.size()));
+    EXPECT_TRUE(serial.Drain(port));
+    EXPECT_EQ(Arrived(all.size()), all);
+}
+
+// The version of wine the test runs under, or nothing on Windows itself.
+std::string WineVersion() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    using Version = const char*(__cdecl*)();
+    const auto version = ntdll == nullptr ? nullptr
+                                          : reinterpret_cast<Version>(reinterpret_cast<void*>(
+                                                ::GetProcAddress(ntdll, "wine_get_version")));
+    return version == nullptr ? std::string() : version();
+}
+
+TEST_F(Com1Test, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
+    port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
+    ASSERT_NE(port, InvalidSerialHandle);
+
+    Win32SerialLayer other;
+    const SerialHandle second = other.Open(PortPath(SystemDeviceFolder(), "COM1"));
+    if (second != InvalidSerialHandle) {
+        other.Close(second);
+        const std::string wine = WineVersion();
+        if (!wine.empty()) {
+            GTEST_SKIP() << "wine " << wine << " keeps no share modes for serial ports: "
+                         << "a second open of the held COM1 succeeded";
+        }
+    }
+    EXPECT_EQ(second, InvalidSerialHandle) << "opened while held";
+
+    serial.Close(port);
+    port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
+    EXPECT_NE(port, InvalidSerialHandle) << "still held after the close";
+}
+
+// Writes blocks into the port until a write fails, as it must once a line
+// that nobody reads is full; gives how long the failing write took, or
+// nothing when 4 MB went in without a failure.
+std::optional<Clock::duration> TimeOfTheWriteThatFails(Win32SerialLayer& serial,
+                                                       SerialHandle port) {
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 1000; ++i) {
+        const auto started = Clock::now();
+        if (!serial.Write(port, block.data(), block.size())) {
+            return Clock::now() - started;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(StalledLineTest, ALineThatTakesNothingMoreFailsTheWriteInsteadOfHanging) {
+    if (std::getenv("PROGRAMATOR_TEST_COM2_STALLED") == nullptr) {
+        GTEST_SKIP() << "PROGRAMATOR_TEST_COM2_STALLED is not set: no stalled test line on COM2";
+    }
+    const std::string com2 = PortPath(SystemDeviceFolder(), "COM2");
+    const struct {
+        int timeoutMs;
+        std::chrono::milliseconds least;
+        std::chrono::milliseconds most;
+    } cases[] = {
+        {100, std::chrono::milliseconds(90), std::chrono::milliseconds(1500)},
+        // The program's own layer.
+        {Win32SerialLayer::DefaultWriteTimeoutMs, std::chrono::milliseconds(1900),
+         std::chrono::milliseconds(4000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeoutMs);
+        Win32SerialLayer serial(c.timeoutMs);
+        const SerialHandle port = serial.Open(com2);
+        ASSERT_NE(port, InvalidSerialHandle) << "the port stays held after a failed write";
+        PortSettings settings;
+        ASSERT_TRUE(serial.ReadSettings(port, settings));
+        ASSERT_TRUE(serial.ApplySettings(port, DeviceLine(settings)));
+        const std::optional<Clock::duration> waited = TimeOfTheWriteThatFails(serial, port);
+        serial.Close(port);
+        ASSERT_TRUE(waited.has_value()) << "4 MB went into a line that nobody reads";
+        EXPECT_GE(*waited, c.least);
+        EXPECT_LT(*waited, c.most);
+    }
+}
+
+}  // namespace
