@@ -106,7 +106,11 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The grid's model reads the table, which is gone before QWidget hides
+    // and deletes the controls: the grid lets go of the model first.
+    StringGrid1->setModel(nullptr);
+}
 
 void TForm1::SetInputBlocked(bool blocked) {
     m_inputBlocker->SetBlocked(blocked);
