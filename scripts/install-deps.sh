@@ -6,7 +6,10 @@ set -euo pipefail
 
 # dpkg-dev and file: the Debian package's computed dependencies
 # (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry.
-packages=(qt6-base-dev libgtest-dev fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils "$@")
+# g++-mingw-w64-x86-64-posix, wine64, socat and googletest (its source): the
+# core's tests cross-built for Windows and run under wine.
+packages=(qt6-base-dev libgtest-dev fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils
+    g++-mingw-w64-x86-64-posix wine64 socat googletest "$@")
 # lintian and appstream (appstreamcli): the checks of the Debian package and
 # of its AppStream metadata.
 packages+=(lintian appstream)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program with its tests and runs every test: once as built for
-# use, and once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# use, and once more under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the core's tests cross-built for Windows, under wine.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$source_dir/scripts/install-deps.sh"
@@ -17,3 +18,9 @@ cmake --build "$checked_dir" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$checked_dir" --output-on-failure -j "$jobs"
+
+# The core once more, cross-built for Windows and run under wine, where the
+# cross tools are installed (install-deps.sh brings them).
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ]; then
+    bash "$source_dir/scripts/test-windows-core.sh"
+fi
