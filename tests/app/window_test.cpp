@@ -1,7 +1,6 @@
 // The main window as the user meets it: start-up, layout, keyboard rules.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
@@ -28,6 +27,7 @@
 #include "app/hint_style.h"
 #include "app/string_grid.h"
 #include "phonebook/phone_book_table.h"
+#include "storage/data_file.h"
 #include "storage/in_out_error.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
@@ -125,9 +125,16 @@ TEST_F(WindowTest, AFailedSaveShowsTheExceptionBoxAndNotTheSavedBox) {
 
     window->Button3->click();
 
-    // The system's EISDIR, as the exception box words it: "I/O error 21."
+    // The message is the data file's own ("I/O error 21." for EISDIR here).
+    std::string message;
+    try {
+        storage::WriteTableFile(window->Table());
+    } catch (const storage::InOutError& error) {
+        message = error.what();
+    }
+    ASSERT_FALSE(message.empty()) << "the save did not fail";
     const std::vector<RecordingMessageBoxes::Shown> expected = {
-        {Kind::Exception, ExceptionBoxText(storage::InOutErrorMessage(EISDIR))}};
+        {Kind::Exception, ExceptionBoxText(message)}};
     EXPECT_EQ(boxes.shown, expected);
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("dane.dat")));
 }
@@ -232,6 +239,10 @@ TEST(WindowPlacementTest, TheWholeWindowIsOnAFullHdScreenAtEveryScaleFactor) {
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // The screen it was given, in device pixels.
+        const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+        EXPECT_EQ(qRound(window->screen()->geometry().width() * factor), 1920);
+        EXPECT_EQ(qRound(window->screen()->geometry().height() * factor), 1080);
         ExpectTheWholeWindowOnTheScreen(*window);
         return;
     }
@@ -245,8 +256,9 @@ TEST(WindowPlacementTest, TheWholeWindowIsOnAFullHdScreenAtEveryScaleFactor) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("PROGRAMATOR_PLACEMENT_CHILD", "1");
         environment.insert("QT_SCALE_FACTOR", factor);
-        environment.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" +
-                                                                     folder.File("screen.json")));
+        // Relative to the child's working folder, this one: the platform's
+        // arguments are split at every ":", a drive letter's too.
+        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
