@@ -25,7 +25,9 @@ public:
     virtual void SetProgress(const std::string& text) = 0;
     // Label5: the run's status.
     virtual void SetStatus(const std::string& text) = 0;
-    // The whole window, which is disabled while a run lasts.
+    // The whole window, which takes no input while a run lasts (it is
+    // disabled, in the sense that no control can be used); its contents are
+    // still drawn as usual, so the labels show the progress.
     virtual void SetWindowEnabled(bool enabled) = 0;
     // Timer1, whose every tick sends one record; false when the system has
     // no timer to give.
@@ -38,8 +40,8 @@ public:
 // and ends after the last one. It holds the port and its settings from the
 // start of a run to its end, and the position of the next record.
 //
-// States: idle (no port held, the window enabled) and running (the port held,
-// the window disabled, the timer going). A run ends early, with an error box
+// States: idle (no port held, the window taking input) and running (the port
+// held, the window taking none, the timer going). A run ends early, with an error box
 // and without the end text, when the system reports a write as failed, when
 // the port does not send out the last record, or when the slot due to go out
 // is beyond the table's limits.
@@ -61,7 +63,7 @@ public:
     // opened or set up gets the error box, and PortError().
     void OpenPort(const std::string& portName);
     // After a successful OpenPort: position 0 next, "Programowanie", the
-    // window disabled, the timer started.
+    // window taking no input, the timer started.
     void Start();
     // One tick: sends the record of the slot at RecordIndex(), shows its
     // position, ends the run after position 127 once the port has sent it,
