@@ -309,8 +309,10 @@ void GiveOldFilesGuards(int newFile, int oldFile, const struct stat& old) {
         ::fchown(newFile, old.st_uid, old.st_gid) != 0) {
         // Only root may give the file away; a member of its group keeps at
         // least the group, so that the others who share it may still write
-        // it. Otherwise the saving user owns the new file.
-        (void)::fchown(newFile, static_cast<uid_t>(-1), old.st_gid);
+        // it. Otherwise the saving user owns the new file, which is no
+        // failure of the save.
+        const int groupKept = ::fchown(newFile, static_cast<uid_t>(-1), old.st_gid);
+        (void)groupKept;
     }
 
     const std::vector<std::string> names = AttributeNames(oldFile);
