@@ -13,6 +13,13 @@ packages=(qt6-base-dev libgtest-dev fonts-liberation2 xvfb xauth dpkg-dev file d
 # lintian and appstream (appstreamcli): the checks of the Debian package and
 # of its AppStream metadata.
 packages+=(lintian appstream)
+# The Windows package and its checks under wine (scripts/build-windows.sh,
+# scripts/test-windows-gui.sh): ninja-build, nsis and zip build it; openbox,
+# xdotool, x11-utils (xwininfo, xprop), x11-xkb-utils (setxkbmap), imagemagick
+# (screenshots) and tesseract-ocr with its Polish data (the texts on them)
+# check it on a virtual display.
+packages+=(ninja-build nsis zip unzip openbox xdotool x11-utils x11-xkb-utils imagemagick
+    tesseract-ocr tesseract-ocr-pol)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program with its tests and runs every test: once as built for
 # use, and once more under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then the core's tests cross-built for Windows, under wine.
+# then the core's tests cross-built for Windows, under wine, and the Windows
+# package under wine.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$source_dir/scripts/install-deps.sh"
@@ -23,4 +24,11 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # cross tools are installed (install-deps.sh brings them).
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ]; then
     bash "$source_dir/scripts/test-windows-core.sh"
+fi
+
+# The Windows package (programator.exe with Qt, the zip and the installer)
+# under wine on a virtual display of its own: installer, window, save, run.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ] &&
+    command -v makensis >/dev/null; then
+    bash "$source_dir/scripts/test-windows-gui.sh"
 fi
