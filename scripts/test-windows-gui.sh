@@ -10,6 +10,10 @@
 # brings its own. It builds the package first (scripts/build-windows.sh, which
 # reuses the cached Qt for Windows) and installs what is missing. It checks:
 #
+#   packages     the zip holds the program's files and nothing else, README.txt
+#                has CR LF line ends, programator.exe is a program of the
+#                window subsystem with its icon, version information and
+#                manifest
 #   installer    the installer installs silently (/S) into Program Files,
 #                with the Start-menu entry and the entry in the list of
 #                installed programs; the entry starts the program in the
@@ -434,6 +438,51 @@ for line in $(seq 256); do
     *) printf '\r\n' >>"$polish_table" ;;
     esac
 done
+
+# --- The packages' files --------------------------------------------------------
+
+say "--- the packages"
+# The zip: the program's folder, and nothing else.
+expected_zip="Programator/Qt6Core.dll
+Programator/Qt6Gui.dll
+Programator/Qt6Widgets.dll
+Programator/README.txt
+Programator/libgcc_s_seh-1.dll
+Programator/libstdc++-6.dll
+Programator/libwinpthread-1.dll
+Programator/platforms/qwindows.dll
+Programator/programator.exe
+Programator/styles/qwindowsvistastyle.dll"
+zip_listing=$(zipinfo -1 "$zip_file" | grep -v '/$' | LC_ALL=C sort)
+if [ "$zip_listing" = "$expected_zip" ]; then
+    pass "zip holds programator.exe, the Qt and runtime DLLs, the plugins and README.txt" \
+        "$(stat -c %s "$zip_file") bytes, $(unzip -l "$zip_file" | tail -1 | awk '{print $1}') unpacked"
+else
+    fail "zip holds exactly the program's files" "$(echo "$zip_listing" | tr '\n' ' ')"
+fi
+unzip -p "$zip_file" Programator/README.txt >"$sandbox/README.txt"
+if [ "$(grep -c $'\r$' "$sandbox/README.txt")" -eq "$(wc -l <"$sandbox/README.txt")" ] &&
+    grep -q 'Programator elektronicznej' "$sandbox/README.txt"; then
+    pass "README.txt has CR LF line ends" "$(wc -l <"$sandbox/README.txt") lines"
+else
+    fail "README.txt has CR LF line ends"
+fi
+unzip -p "$zip_file" Programator/programator.exe >"$sandbox/programator.exe"
+resources=$(x86_64-w64-mingw32-windres -i "$sandbox/programator.exe" -O rc 2>/dev/null || true)
+subsystem=$(x86_64-w64-mingw32-objdump -p "$sandbox/programator.exe" | sed -n 's/^Subsystem\s*//p')
+resource_missing=()
+grep -q 'Type: group icon' <<<"$resources" || resource_missing+=("icon")
+grep -q 'FILEVERSION 2, 0, 0, 0' <<<"$resources" || resource_missing+=("FILEVERSION 2.0")
+grep -qF 'VALUE "FileDescription", L"Programator elektronicznej ksi\x0105\x017cki telefonicznej"' \
+    <<<"$resources" || resource_missing+=("FileDescription")
+grep -qF 'VALUE "ProductVersion", "2.0"' <<<"$resources" || resource_missing+=("ProductVersion")
+grep -q 'Type: 24' <<<"$resources" || resource_missing+=("manifest")
+case "$subsystem" in *"(Windows GUI)"*) ;; *) resource_missing+=("GUI subsystem: $subsystem") ;; esac
+if [ ${#resource_missing[@]} -eq 0 ]; then
+    pass "programator.exe: window subsystem (no console), icon, version 2.0 with the Polish description, manifest"
+else
+    fail "programator.exe's resources" "missing: ${resource_missing[*]}"
+fi
 
 # --- Installer ---------------------------------------------------------------------
 
