@@ -698,7 +698,7 @@ fi
 sleep 0.3
 shot 04-lodz-stored
 if cmp "$run1/dane.dat" "$polish_table" >"$results/cmp-lodz.txt" 2>&1; then
-    pass "typed Łódź stored as Windows-1250" "line 11 $(sed -n 11p "$run1/dane.dat" | tr -d '\r' | od -An -tx1 | tr -s ' '), line 12 $(sed -n 12p "$run1/dane.dat" | tr -d '\r')"
+    pass "typed Łódź stored as Windows-1250" "line 11 $(sed -n 11p "$run1/dane.dat" | tr -d '\r\n' | od -An -tx1 | tr -s ' '), line 12 $(sed -n 12p "$run1/dane.dat" | tr -d '\r')"
 else
     fail "typed Łódź stored as Windows-1250" \
         "line 11 $(sed -n 11p "$run1/dane.dat" | od -An -tx1 | tr -s ' '), line 12 $(sed -n 12p "$run1/dane.dat" | od -An -c | tr -s ' ')"
