@@ -25,8 +25,9 @@ public:
     // InvalidSerialHandle when the port does not exist, is held or cannot be
     // opened for another reason.
     virtual SerialHandle Open(const std::string& path) = 0;
-    // Fills `settings` from the port's current settings, all but DCBlength.
-    // False when the port has no line settings to read.
+    // Fills `settings` from the port's current settings, all but DCBlength;
+    // a field that the system keeps no setting for keeps its value. False
+    // when the port has no line settings to read.
     virtual bool ReadSettings(SerialHandle port, PortSettings& settings) = 0;
     // Applies the whole record at once: line speed, data bits, parity, stop
     // bits, flow control, and the DTR and RTS states that its control fields

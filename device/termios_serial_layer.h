@@ -25,10 +25,11 @@ namespace device {
 //   lock.
 //
 // Writes are synchronous: they return when the system has taken every byte.
-// A port that takes none for writeTimeoutMs (a stalled USB adapter, a line
-// whose other end reads nothing) fails the write instead of holding the
-// window up for good, and what it still holds for sending is dropped. Drain
-// waits as long for the port's output queue to shrink before it fails.
+// A write that the port has not taken whole within writeTimeoutMs (a stalled
+// USB adapter, a line whose other end reads nothing) fails instead of
+// holding the window up for good, and what the port still holds for sending
+// is dropped. Drain waits as long for the port's output queue to shrink
+// before it fails.
 class TermiosSerialLayer : public SerialLayer {
 public:
     static constexpr int DefaultWriteTimeoutMs = 2000;

@@ -66,12 +66,10 @@ EditorOutcome StoreEntry(PhoneBookTable& table, const EntryTexts& texts, bool au
     // Only the first 16 characters count; what follows is neither checked nor stored.
     const std::string description = trimmed.description.substr(0, MaxDescriptionLength);
     const std::string number = trimmed.number.substr(0, MaxNumberLength);
-    for (char c : number) {
-        if (!IsDecimalDigit(c)) {
-            EntryTexts afterwards = trimmed;
-            afterwards.number.clear();
-            return Stop(EditorMessage::Kind::Error, NumberNotDigitsMessage, afterwards);
-        }
+    if (!AllDecimalDigits(number)) {
+        EntryTexts afterwards = trimmed;
+        afterwards.number.clear();
+        return Stop(EditorMessage::Kind::Error, NumberNotDigitsMessage, afterwards);
     }
 
     table.MarkSlotChanged(p);

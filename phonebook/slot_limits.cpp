@@ -4,15 +4,22 @@
 
 namespace phonebook {
 
+bool AllDecimalDigits(const std::string& text) {
+    for (char c : text) {
+        if (!IsDecimalDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 SlotFault CheckSlot(const std::string& description, const std::string& number) {
     if (description.size() > static_cast<std::size_t>(MaxDescriptionLength)) {
         return SlotFault::DescriptionTooLong;
     }
     // A number that is no number at all is told so, however long it is.
-    for (char c : number) {
-        if (!IsDecimalDigit(c)) {
-            return SlotFault::NumberNotDigits;
-        }
+    if (!AllDecimalDigits(number)) {
+        return SlotFault::NumberNotDigits;
     }
     if (number.size() > static_cast<std::size_t>(MaxNumberLength)) {
         return SlotFault::NumberTooLong;

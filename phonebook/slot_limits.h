@@ -21,6 +21,9 @@ inline bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Every character of the text a decimal digit; the empty text too.
+bool AllDecimalDigits(const std::string& text);
+
 inline bool IsPosition(long long p) {
     return p >= 0 && p <= LastPosition;
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,7 +182,18 @@ void WriteAll(int fd, const std::string& content, const FileWriteCalls& calls) {
     }
 }
 
+// The mode that the system gives a file a program makes: 0666 less the
+// process's umask. The umask is read from the process's status, since
+// setting it to read it back would touch files that other threads make
+// meanwhile; only where the status does not tell is that done.
 mode_t NewFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -547,8 +559,16 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
             throw InOutError(errno);
         }
         // A file mounted in the name's place cannot be replaced: its content
-        // is, now that the whole of it is on the disk beside it.
-        WriteOver(target, content, calls);
+        // is, now that the whole of it is on the disk beside it. Should that
+        // fail half way, the mounted file holds part of the new content, and
+        // the whole of it stays beside it, until the next save, rather than
+        // be lost.
+        try {
+            WriteOver(target, content, calls);
+        } catch (const InOutError&) {
+            remover.Release();
+            throw;
+        }
         return;
     }
     remover.Release();

@@ -6,6 +6,7 @@
 
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
+#include "storage/wide_file_name.h"
 
 namespace storage {
 namespace {
@@ -45,7 +46,10 @@ bool MarkForRemoval(HANDLE file, bool remove) {
 // complete. Only a save cut off between that moment and putting the file in
 // place leaves a file behind, which nobody holds then: such files are
 // removed, so that nothing stays behind for good. A file that anyone holds
-// (a save in progress) is left alone.
+// (a save writing it) is left alone; a second copy of the program saving in
+// the same folder in the moment between another save's close and its
+// replace can still remove that save's new file, which then fails with the
+// old file whole.
 void RemoveLeftovers(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
     const HANDLE search =
@@ -247,7 +251,20 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     }
     if (!replaced) {
-        ThrowLastError();
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+            error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            throw InOutError(static_cast<int>(error));
+        }
+        // The old file has left its name, and the new content, complete on
+        // the disk, is the only whole copy of the phone book: it is put in
+        // place with a plain move, and where that fails too it is kept
+        // where it is, never removed.
+        if (::MoveFileExW(file.path().c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+            file.Release();
+            throw InOutError(static_cast<int>(error));
+        }
     }
     file.Release();
 }

@@ -244,7 +244,7 @@ TEST_F(ProgrammingRunTest, ALaterOpenTriesAgainAndClearsPortError) {
     EXPECT_EQ(serial.HeldPorts(), 1);
 }
 
-TEST_F(ProgrammingRunTest, AWholeRunSendsTheTableAndEndsInTheSpecifiedOrder) {
+TEST_F(ProgrammingRunTest, AWholeRunSendsTheTableAndEndsInTheRunsOrder) {
     table.SetSlotDescription(0, "Dom");
     table.SetSlotNumber(0, "0123");
     table.SetSlotDescription(10, "\xA3\xF3\x64\xBC");

@@ -296,6 +296,8 @@ TEST_F(TermiosSerialLayerTest, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
 }
 
 TEST_F(TermiosSerialLayerTest, AnotherProgramHoldsThePortUntilItEndsByAnyMeans) {
+    // Made before the fork: the holder is killed and removes nothing.
+    const OwnFolder noProcesses("programator-no-processes");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
@@ -304,7 +306,6 @@ TEST_F(TermiosSerialLayerTest, AnotherProgramHoldsThePortUntilItEndsByAnyMeans) 
         // Another program that holds the port and is then killed. It locks
         // the port but does not look for other processes that have it open:
         // this one, the test, has.
-        const OwnFolder noProcesses("programator-no-processes");
         TermiosSerialLayer serial(TermiosSerialLayer::DefaultWriteTimeoutMs, locks.Path(),
                                   noProcesses.Path());
         const char held = serial.Open(line.Path()) != InvalidSerialHandle ? 1 : 0;

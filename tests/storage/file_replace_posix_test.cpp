@@ -35,6 +35,9 @@ using namespace phonebook;
 using namespace storage;
 using namespace data_file_support;
 
+// The save and the load in a fresh current folder, as the data file's tests.
+using FileReplaceTest = DataFileTest;
+
 TEST(InOutErrorTest, MessagesFollowTheErrorCode) {
     const struct {
         int code;
@@ -58,7 +61,7 @@ TEST(InOutErrorTest, MessagesFollowTheErrorCode) {
     }
 }
 
-TEST_F(DataFileTest, DirectoryNamedDaneDatFailsBothWaysAndStaysADirectory) {
+TEST_F(FileReplaceTest, DirectoryNamedDaneDatFailsBothWaysAndStaysADirectory) {
     ASSERT_EQ(::mkdir("dane.dat", 0755), 0);
     FillTable(m_table, "keep");
     EXPECT_EQ(MessageOf([&] { LoadTable(m_table); }), "I/O error 21");
@@ -84,7 +87,7 @@ bool SetImmutable(const std::string& path, bool on) {
     return done;
 }
 
-TEST_F(DataFileTest, AFileWithoutAWriteBitLoadsButRefusesTheSaveWhoeverSaves) {
+TEST_F(FileReplaceTest, AFileWithoutAWriteBitLoadsButRefusesTheSaveWhoeverSaves) {
     // Root, whom the system lets write any file, is refused as well: the
     // mode says the file is read-only.
     const std::string old = "Dom\r\n0123\r\n";
@@ -107,7 +110,7 @@ TEST_F(DataFileTest, AFileWithoutAWriteBitLoadsButRefusesTheSaveWhoeverSaves) {
     }
 }
 
-TEST_F(DataFileTest, AnImmutableFileRefusesTheSaveAndStaysAsItWas) {
+TEST_F(FileReplaceTest, AnImmutableFileRefusesTheSaveAndStaysAsItWas) {
     const std::string old = "Dom\r\n0123\r\n";
     WriteFileBytes("dane.dat", old);
     if (!SetImmutable("dane.dat", true)) {
@@ -143,7 +146,7 @@ private:
     bool m_mounted = false;
 };
 
-TEST_F(DataFileTest, SaveOnAReadOnlyMountIsAccessDeniedAndLeavesTheFile) {
+TEST_F(FileReplaceTest, SaveOnAReadOnlyMountIsAccessDeniedAndLeavesTheFile) {
     SmallFileSystem fs(m_directory.File("mount"), "size=256k");
     if (!fs.mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (not root)";
@@ -155,7 +158,7 @@ TEST_F(DataFileTest, SaveOnAReadOnlyMountIsAccessDeniedAndLeavesTheFile) {
     EXPECT_EQ(ReadFileBytes(path), "old\r\n");
 }
 
-TEST_F(DataFileTest, FullFileSystemKeepsTheOldFileWhole) {
+TEST_F(FileReplaceTest, FullFileSystemKeepsTheOldFileWhole) {
     SmallFileSystem fs(m_directory.File("mount"), "size=64k");
     if (!fs.mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (not root)";
@@ -182,7 +185,7 @@ TEST_F(DataFileTest, FullFileSystemKeepsTheOldFileWhole) {
     EXPECT_EQ(left, std::vector<std::string>{"filler"});
 }
 
-TEST_F(DataFileTest, SaveInterruptedAtAnyByteKeepsTheOldFileWhole) {
+TEST_F(FileReplaceTest, SaveInterruptedAtAnyByteKeepsTheOldFileWhole) {
     FillTable(m_table, "old");
     WriteTableFile(m_table);
     const std::string old = ReadFileBytes("dane.dat");
@@ -212,7 +215,7 @@ TEST_F(DataFileTest, SaveInterruptedAtAnyByteKeepsTheOldFileWhole) {
     }
 }
 
-TEST_F(DataFileTest, FailedFlushToDiskKeepsTheOldFile) {
+TEST_F(FileReplaceTest, FailedFlushToDiskKeepsTheOldFile) {
     WriteFileBytes("dane.dat", "old\r\n");
     FileWriteCalls calls = FileWriteCalls::System();
     calls.flush = [](int) {
@@ -224,7 +227,7 @@ TEST_F(DataFileTest, FailedFlushToDiskKeepsTheOldFile) {
     EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
 }
 
-TEST_F(DataFileTest, SaveKeepsPermissionsAndWritesThroughASymbolicLink) {
+TEST_F(FileReplaceTest, SaveKeepsPermissionsAndWritesThroughASymbolicLink) {
     std::filesystem::create_directory("real");
     WriteFileBytes("real/book.dat", "old\r\n");
     ASSERT_EQ(::chmod("real/book.dat", 0640), 0);
@@ -241,7 +244,7 @@ TEST_F(DataFileTest, SaveKeepsPermissionsAndWritesThroughASymbolicLink) {
     EXPECT_EQ(LeftoverFiles(m_directory.File("real")), std::vector<std::string>{"book.dat"});
 }
 
-TEST_F(DataFileTest, NewFileGetsTheUsualPermissions) {
+TEST_F(FileReplaceTest, NewFileGetsTheUsualPermissions) {
     const mode_t previous = ::umask(022);
     WriteTableFile(m_table);
     ::umask(previous);
@@ -336,7 +339,7 @@ constexpr uid_t kNobody = 65534;
 constexpr uid_t kNamedReader = 4243;
 constexpr gid_t kFilesGroup = 4242;
 
-TEST_F(DataFileTest, TheAccessListAndTheOtherAttributesOfTheFileSurviveASave) {
+TEST_F(FileReplaceTest, TheAccessListAndTheOtherAttributesOfTheFileSurviveASave) {
     WriteFileBytes("dane.dat", "Dom\r\n0123\r\n");
     ASSERT_EQ(::chmod("dane.dat", 0600), 0);
     if (::geteuid() == 0) {
@@ -392,7 +395,7 @@ TEST_F(DataFileTest, TheAccessListAndTheOtherAttributesOfTheFileSurviveASave) {
     EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
 }
 
-TEST_F(DataFileTest, TheFoldersDefaultAccessListDoesNotWidenWhoMayReadTheSavedFile) {
+TEST_F(FileReplaceTest, TheFoldersDefaultAccessListDoesNotWidenWhoMayReadTheSavedFile) {
     // The file came before the folder's default list, and has none.
     std::filesystem::create_directory("shared");
     WriteFileBytes("shared/dane.dat", "Dom\r\n0123\r\n");
@@ -418,7 +421,7 @@ TEST_F(DataFileTest, TheFoldersDefaultAccessListDoesNotWidenWhoMayReadTheSavedFi
     }
 }
 
-TEST_F(DataFileTest, AnAttributeThatGuardsTheFileMustComeAlongWhileOthersMayStayBehind) {
+TEST_F(FileReplaceTest, AnAttributeThatGuardsTheFileMustComeAlongWhileOthersMayStayBehind) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to set a security attribute and to save as another user";
     }
@@ -508,7 +511,7 @@ std::optional<std::string> InPrivateMountNamespace(const std::function<std::stri
     return text;
 }
 
-TEST_F(DataFileTest, AFileMountedInThePlaceOfTheDataFileIsSavedIntoItself) {
+TEST_F(FileReplaceTest, AFileMountedInThePlaceOfTheDataFileIsSavedIntoItself) {
     FillTable(m_table, "nowy");
     const std::string content = FormatTableFile(m_table);
     const struct {
@@ -561,6 +564,67 @@ TEST_F(DataFileTest, AFileMountedInThePlaceOfTheDataFileIsSavedIntoItself) {
         }
         std::filesystem::remove_all("mnt");
     }
+}
+
+TEST_F(FileReplaceTest, AMountedFileWhoseWriteFailsHalfWayLeavesTheWholeContentBesideIt) {
+    FillTable(m_table, "nowy");
+    const std::string content = FormatTableFile(m_table);
+    WriteFileBytes("dane.dat", "under the mount\r\n");
+    WriteFileBytes("book.dat", std::string(2000, 'o') + "\r\n");
+
+    const std::optional<std::string> report = InPrivateMountNamespace([&]() -> std::string {
+        if (::mount("book.dat", "dane.dat", nullptr, MS_BIND, nullptr) != 0) {
+            return std::string("cannot bind-mount a file: ") + std::strerror(errno);
+        }
+        // The copy beside the file is written whole; the write into the
+        // mounted file itself stops after 500 bytes.
+        int writesIntoTheMount = 0;
+        size_t intoTheMount = 0;
+        FileWriteCalls calls = FileWriteCalls::System();
+        calls.write = [&](int fd, const void* data, size_t count) -> std::int64_t {
+            struct stat info {};
+            struct stat mounted {};
+            if (::fstat(fd, &info) == 0 && ::stat("book.dat", &mounted) == 0 &&
+                info.st_ino == mounted.st_ino) {
+                ++writesIntoTheMount;
+                if (intoTheMount >= 500) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                count = std::min(count, 500 - intoTheMount);
+                intoTheMount += count;
+            }
+            return ::write(fd, data, count);
+        };
+        const std::string message = MessageOf([&] { WriteTableFile(m_table, "dane.dat", calls); });
+        if (message != "I/O error 28") {
+            return "the save did not fail as the disk did: \"" + message + "\"";
+        }
+        if (writesIntoTheMount == 0) {
+            return "the mounted file was never written";
+        }
+        std::vector<std::string> beside;
+        for (const std::string& name : LeftoverFiles(m_directory.path())) {
+            if (name != "book.dat" && ReadFileBytes(name) == content) {
+                beside.push_back(name);
+            }
+        }
+        if (beside.size() != 1) {
+            return "no whole copy of the new content beside the file";
+        }
+        // The next save that succeeds takes the copy away.
+        WriteTableFile(m_table);
+        for (const std::string& name : LeftoverFiles(m_directory.path())) {
+            if (name != "book.dat") {
+                return "left behind after the next save: " + name;
+            }
+        }
+        return ReadFileBytes("dane.dat") == content ? "" : "the next save did not write it";
+    });
+    if (!report) {
+        GTEST_SKIP() << "cannot make a mount namespace of the test's own here (not root)";
+    }
+    EXPECT_EQ(*report, "");
 }
 
 }  // namespace
