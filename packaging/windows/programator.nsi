@@ -64,7 +64,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 
 Function .onInit
     ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "Ten program działa w 64-bitowym systemie Windows." /SD IDOK
+        MessageBox MB_ICONSTOP "Ten program wymaga 64-bitowego systemu Windows." /SD IDOK
         Abort
     ${EndIf}
     SetRegView 64
@@ -74,11 +74,14 @@ Function un.onInit
     SetRegView 64
 FunctionEnd
 
-; From the finish page: the program starts where the Start-menu entry starts
-; it, so that it finds the same dane.dat.
+; The Start-menu entry that the installer made.
+Var ShortcutPath
+
+; From the finish page: the program starts through its Start-menu entry, so
+; in the same folder and with the same dane.dat, and by Explorer, so with the
+; user's own rights rather than the installer's.
 Function StartProgram
-    SetOutPath "$DOCUMENTS"
-    Exec '"$INSTDIR\programator.exe"'
+    Exec '"$WINDIR\explorer.exe" "$ShortcutPath"'
 FunctionEnd
 
 Section "Programator" SectionProgram
@@ -95,7 +98,7 @@ Section "Programator" SectionProgram
     SetOutPath "$DOCUMENTS"
     CreateShortCut "$SMPROGRAMS\${SHORTCUT_NAME}" "$INSTDIR\programator.exe" "" \
         "$INSTDIR\programator.exe" 0 SW_SHOWNORMAL "" "${PRODUCT}"
-    StrCpy $0 "$SMPROGRAMS\${SHORTCUT_NAME}"
+    StrCpy $ShortcutPath "$SMPROGRAMS\${SHORTCUT_NAME}"
     SetShellVarContext all
     SetOutPath "$INSTDIR"
 
@@ -106,7 +109,7 @@ Section "Programator" SectionProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "StartMenuEntry" "$0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "StartMenuEntry" "$ShortcutPath"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     !searchparse "${VERSION}" "" VERSION_MAJOR "." VERSION_MINOR
