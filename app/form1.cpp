@@ -107,9 +107,13 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
 }
 
 TForm1::~TForm1() {
-    // The grid's model reads the table, which is gone before QWidget hides
-    // and deletes the controls: the grid lets go of the model first.
+    // The grid's model reads the table and, as it goes, lets go of it; the
+    // table is gone before QWidget hides and deletes the controls and the
+    // window's other children. So the grid lets go of the model, and the
+    // model goes, while the table is still there.
     StringGrid1->setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
 }
 
 void TForm1::SetInputBlocked(bool blocked) {

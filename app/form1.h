@@ -145,6 +145,8 @@ private:
 
     phonebook::MessageBoxes& m_boxes;
     phonebook::PhoneBookTable m_table;
+    // A child of the window that reads m_table: ~TForm1 deletes it while the
+    // table is still there.
     PhoneBookModel* m_model;
     InputBlocker* m_inputBlocker;
     std::unique_ptr<device::RunWindow> m_runWindow;

@@ -144,6 +144,36 @@ TEST_F(WindowTest, NothingIsLoadedBeforeTheWindowIsActivated) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The grid's model lets go of the window's table as it goes: the table must
+// still be there then, so the model goes while the window is still a whole
+// TForm1 and not later, with QWidget's children, when the window's members
+// are gone.
+TEST_F(WindowTest, TheGridsModelGoesWhileTheWindowsTableIsStillThere) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "never shown");
+        if (shown) {
+            ShowAndActivate();
+        }
+        // Taken while the window is whole; read below through QObject, which
+        // is well defined at every stage of the window's destruction.
+        QObject* form = window.get();
+        QAbstractItemModel* model = window->StringGrid1->model();
+        ASSERT_NE(model, nullptr);
+        bool modelGone = false;
+        bool windowWholeThen = false;
+        QObject::connect(model, &QObject::destroyed, [&] {
+            modelGone = true;
+            windowWholeThen = dynamic_cast<TForm1*>(form) != nullptr;
+        });
+
+        window.reset();
+
+        EXPECT_TRUE(modelGone);
+        EXPECT_TRUE(windowWholeThen) << "the model went after the window's table";
+        window = MakeTestWindow(boxes);
+    }
+}
+
 TEST_F(WindowTest, CaptionPlaceAndInitialStates) {
     EXPECT_EQ(window->windowTitle(),
               QString::fromUtf8("   Programator elektronicznej książki telefonicznej      V 2.0"));
