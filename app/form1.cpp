@@ -284,10 +284,24 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::ConnectHandlers() {
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Run([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Run([this] { Button3Click(); }); });
+    // A click that reaches a button while the window's input is blocked, as
+    // a screen reader's press action does without any input event, does
+    // nothing.
+    const struct {
+        QPushButton* button;
+        void (TForm1::*handler)();
+    } clicks[] = {{BitBtn1, &TForm1::BitBtn1Click},
+                  {Button1, &TForm1::Button1Click},
+                  {Button2, &TForm1::Button2Click},
+                  {Button3, &TForm1::Button3Click}};
+    for (const auto& click : clicks) {
+        connect(click.button, &QPushButton::clicked, this, [this, handler = click.handler] {
+            if (InputBlocked()) {
+                return;
+            }
+            Run([this, handler] { (this->*handler)(); });
+        });
+    }
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Run([this] { Edit2Change(); }); });
     connect(Edit3, &QLineEdit::textChanged, this, [this] { Run([this] { Edit3Change(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { Run([this] { Timer1Timer(); }); });

@@ -60,7 +60,8 @@ public:
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
     double LayoutScale() const { return m_scale; }
     // While a programming run lasts the window takes no input from the user;
-    // its controls stay enabled and are drawn as usual.
+    // its controls stay enabled and are drawn as usual. A button clicked all
+    // the same, by a screen reader's press action, say, starts nothing.
     void SetInputBlocked(bool blocked);
     bool InputBlocked() const;
 

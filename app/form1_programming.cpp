@@ -63,9 +63,10 @@ std::unique_ptr<device::RunWindow> TForm1::CreateRunWindow() {
 }
 
 void TForm1::Button1Click() {
-    // The window takes no input while a run lasts, which keeps a second start
-    // out, except for a click that was already on its way (an accelerator
-    // clicks a moment after its key).
+    // No run starts over one that lasts. While it lasts the window's input
+    // is blocked and a click does nothing, also one that was already on its
+    // way when the run started (an accelerator clicks a moment after its
+    // key); this keeps out a direct call as well.
     if (m_run->Running()) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -287,6 +288,77 @@ TEST_F(ProgrammingWindowInputTest, WhileARunLastsTheWindowTakesNoInputAndLooksAs
     QTest::keyClick(window->StringGrid1, Qt::Key_Z);
     EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1}));
     EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+}
+
+// A screen reader presses a button through its accessible action, which
+// clicks it with no input event the window could swallow: while a run lasts
+// such a click does nothing, and after the run it works again.
+TEST_F(ProgrammingWindowInputTest, AScreenReadersPressesDoNothingWhileARunLasts) {
+    auto press = [](QPushButton* button) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    };
+    LinkPort("COM1");
+    PhoneBookTable& table = window->Table();
+    table.SetSlotDescription(5, "Stary");
+    table.SetSlotNumber(5, "111");
+    // What OK would store in slot 5, and the slot that Wyczyść would empty.
+    window->Edit1->setText(QStringLiteral("5"));
+    window->Edit2->setText(QStringLiteral("Nowy"));
+    window->Edit3->setText(QStringLiteral("222"));
+    window->Button1->click();
+    ASSERT_TRUE(window->Timer1->isActive());
+    // No tick while the screen reader tries the window.
+    window->Timer1->setInterval(60000);
+    ASSERT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0}));
+    boxes.shown.clear();
+    std::filesystem::remove(folder.File(DataFileName));
+    const std::string tableAtTheStart = FormatTableFile(table);
+    const std::string labelAtTheStart = table.Cell(6, PhoneBookTable::LabelColumn);
+
+    const struct {
+        QPushButton* button;
+        std::vector<int> clicks;
+    } cases[] = {
+        {window->BitBtn1, {1, 0, 0, 0}},
+        {window->Button2, {0, 0, 1, 0}},
+        {window->Button1, {0, 1, 0, 0}},
+        {window->Button3, {0, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        press(c.button);
+        EXPECT_EQ(TakeClicks(), c.clicks) << "the press did not reach the button";
+        EXPECT_TRUE(FormatTableFile(table) == tableAtTheStart)
+            << "slot 5 now " << table.GetSlotDescription(5) << ", " << table.GetSlotNumber(5);
+        EXPECT_EQ(table.Cell(6, PhoneBookTable::LabelColumn), labelAtTheStart);
+        EXPECT_EQ(window->Edit1->text(), QStringLiteral("5"));
+        EXPECT_EQ(window->Edit2->text(), QStringLiteral("Nowy"));
+        EXPECT_EQ(window->Edit3->text(), QStringLiteral("222"));
+        EXPECT_FALSE(std::filesystem::exists(folder.File(DataFileName)));
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(window->InputBlocked());
+        EXPECT_TRUE(window->Timer1->isActive());
+        EXPECT_EQ(window->Programming().RecordIndex(), 0);
+        EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingStatus);
+    }
+
+    window->Timer1->setInterval(kShortInterval);
+    EXPECT_EQ(RunToTheEnd(), Stream()) << "one run, of the table as it was";
+    EXPECT_EQ(table.GetSlotDescription(5), "Stary");
+
+    press(window->Button3);
+    EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1}));
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+    EXPECT_TRUE(SavedTableIsOnDisk());
+    press(window->BitBtn1);
+    EXPECT_EQ(TakeClicks(), std::vector<int>({1, 0, 0, 0}));
+    EXPECT_EQ(table.GetSlotDescription(5), "Nowy");
+    EXPECT_EQ(table.GetSlotNumber(5), "222");
 }
 
 TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
