@@ -1,5 +1,6 @@
 // The real message boxes: kind, texts, modality, place, and timers that keep
-// ticking while a box is open over a disabled window.
+// ticking while a box is open over the window whose input a programming run
+// blocks.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,8 +17,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/form1.h"
 #include "app/hint_style.h"
 #include "app/qt_message_boxes.h"
+#include "support/recording_message_boxes.h"
+#include "support/temporary_directory.h"
+#include "support/window_fixture.h"
 
 namespace {
 
@@ -41,7 +46,7 @@ struct SeenBox {
 
 // Shows one box through `show`, looks at it once it is up, runs `onOpen`, and
 // as soon as `readyToClose` holds (or, as a guard, after ten seconds) runs
-// `beforeClose` and closes the box with its button.
+// `beforeClose` and, unless that closed it, closes the box with its button.
 SeenBox ShowAndClose(
     const std::function<void()>& show, const std::function<void()>& onOpen = [] {},
     const std::function<bool()>& readyToClose = [] { return true; },
@@ -81,7 +86,9 @@ SeenBox ShowAndClose(
                 return;
             }
             beforeClose();
-            box->buttons().first()->click();
+            if (box->isVisible()) {
+                box->buttons().first()->click();
+            }
             closed = true;
         };
         closeWhenReady();
@@ -168,10 +175,15 @@ TEST(QtMessageBoxesTest, LineBreaksAreKeptAndMarkupIsShownAsText) {
     EXPECT_EQ(seen.text, QString::fromUtf8("Niewłaściwa nazwa portu\n<b>lub</b> port"));
 }
 
-TEST(QtMessageBoxesTest, ABoxOverADisabledWindowIsUsableAndTimersTick) {
-    QWidget window;
-    window.show();
-    window.setEnabled(false);
+// The box belongs to the window, as in the program, and takes the user's
+// click through the window system while the window's input is blocked.
+TEST(QtMessageBoxesTest, ABoxOverAWindowWhoseInputIsBlockedIsUsableAndTimersTick) {
+    TemporaryDirectory folder;
+    RecordingMessageBoxes windowBoxes;
+    const std::unique_ptr<TForm1> window = MakeTestWindow(windowBoxes);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->SetInputBlocked(true);
 
     int ticks = 0;
     QTimer timer;
@@ -181,15 +193,29 @@ TEST(QtMessageBoxesTest, ABoxOverADisabledWindowIsUsableAndTimersTick) {
     timer.start();
 
     QtMessageBoxes boxes("Programator");
+    boxes.SetWindow(window.get());
     int ticksAtOpen = 0;
     int ticksAtClose = 0;
+    bool closedByTheClick = false;
     const SeenBox seen =
         ShowAndClose([&] { boxes.ShowInformation("Dane"); }, [&] { ticksAtOpen = ticks; },
-                     [&] { return ticks - ticksAtOpen >= 5; }, [&] { ticksAtClose = ticks; });
+                     [&] { return ticks - ticksAtOpen >= 5; },
+                     [&] {
+                         ticksAtClose = ticks;
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         ASSERT_NE(box, nullptr);
+                         QAbstractButton* ok = box->buttons().first();
+                         QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                           ok->mapTo(box, ok->rect().center()));
+                         closedByTheClick = !box->isVisible();
+                     });
     const int ticksWhileOpen = ticksAtClose - ticksAtOpen;
+    EXPECT_EQ(seen.parent, window.get());
     EXPECT_TRUE(seen.enabled);
+    EXPECT_TRUE(closedByTheClick) << "the box took no click";
     EXPECT_GE(ticksWhileOpen, 5);
-    EXPECT_FALSE(window.isEnabled());
+    EXPECT_TRUE(window->InputBlocked());
+    window->SetInputBlocked(false);
 }
 
 }  // namespace

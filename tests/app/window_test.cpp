@@ -579,13 +579,25 @@ TEST_F(WindowKeyboardTest, TheGridTakesNoTypingAndNoSearch) {
     EXPECT_EQ(window->Table().GetSlotDescription(0), "");
 }
 
-TEST_F(WindowKeyboardTest, ADisabledWindowTakesNoKeys) {
-    window->setEnabled(false);
+// As during a programming run: the window's input is blocked, nothing in it
+// is disabled.
+TEST_F(WindowKeyboardTest, AWindowWhoseInputIsBlockedTakesNoKeys) {
+    Focus(window->StringGrid1);
+    window->SetInputBlocked(true);
     QTest::keyClick(window->StringGrid1, Qt::Key_P);
     QTest::keyClick(window->StringGrid1, Qt::Key_Z, Qt::AltModifier);
     QTest::keyClick(window->Edit1, Qt::Key_Return);
     EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 0}));
-    window->setEnabled(true);
+    EXPECT_TRUE(window->isEnabled());
+
+    // The same keys click again once the input is no longer blocked.
+    window->SetInputBlocked(false);
+    QTest::keyClick(window->StringGrid1, Qt::Key_P);
+    EXPECT_EQ(TakeClicks(), std::vector<int>({0, 1, 0, 0})) << "P";
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "Alt+Z";
+    QTest::keyClick(window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(TakeClicks(), std::vector<int>({1, 0, 0, 0})) << "Return";
 }
 
 }  // namespace
