@@ -381,7 +381,8 @@ TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
 TEST_F(ProgrammingWindowTest, AClickOnItsWayWhenTheRunStartsStartsNoSecondOne) {
     LinkPort("COM1");
     // Alt+P clicks by animation, a moment later: a direct click in between
-    // starts the run, and the animated one arrives at a disabled window.
+    // starts the run, and the animated one arrives while the window takes no
+    // input.
     window->Button1->animateClick();
     window->Button1->click();
     ASSERT_TRUE(window->Timer1->isActive());
@@ -581,7 +582,7 @@ TEST_F(ProgrammingWindowFakePortTest, ActivationClearsPortError) {
     window->Button1->click();
     ASSERT_TRUE(window->Programming().PortError());
 
-    window->FormActivate();  // no data file here: its error is not under test
+    window->FormActivate();  // loads the table the click saved; the load is not under test
     EXPECT_FALSE(window->Programming().PortError());
 }
 
