@@ -6,9 +6,14 @@
 
 namespace app {
 
+namespace {
+
+// A QString through the one-line rule.
 QString SingleLineText(const QString& text) {
     return QString::fromStdString(phonebook::SingleLineText(text.toStdString()));
 }
+
+}  // namespace
 
 QValidator::State SingleLineValidator::validate(QString& input, int& position) const {
     if (phonebook::HasLineBreakOrDataEnd(input.toStdString())) {

@@ -13,7 +13,4 @@ public:
     State validate(QString& input, int& position) const override;
 };
 
-// A QString through the one-line rule.
-QString SingleLineText(const QString& text);
-
 }  // namespace app
