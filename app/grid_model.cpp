@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/grid_model.h"
 
 #include "app/qt_text.h"

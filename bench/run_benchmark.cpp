@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one real programming run: the window's "&Programowanie" with its
 // 500 ms timer, into a pseudo terminal. A second process listens on the other
 // end of the line and time-stamps where each record arrives; the run's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "dane.dat": the load must not fail or crash, and what a save
 // then writes must be what the reading rules give. The rules are applied a
 // second time here, independently, on the same bytes.

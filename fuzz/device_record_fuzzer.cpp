@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slots within the limits go out in the record layout, byte for byte; any
 // other slot is refused by the check and by the builder alike.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParseInteger against a second reading of its rules, written here without
 // looking at how the program does it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's store and clear with any texts typed or pasted into the three
 // boxes: no crash, the table untouched whenever a box is shown, and otherwise
 // only the one slot written, within the limits that the device needs and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build folder with cpack, in WORK_DIR,
 # and checks it with lintian at every level: an error or a warning fails the
 # check, the rest of what lintian says is shown.

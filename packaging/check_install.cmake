@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into STAGE_DIR and checks that the program, its menu
 # entry, every icon size and the example udev rule arrived, and on systems
 # other than Windows its AppStream metadata, manual pages, copyright file and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon as the PNG files of the hicolor icon theme, from
 // the same drawing as the window's icon, so that the menu entry and the
 // window show one picture:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/data_file.h"
 
 #include "phonebook/phone_book_table.h"

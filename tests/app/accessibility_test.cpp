@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns about the window: the names and descriptions of
 // its controls and the texts of the grid's cells, read through Qt's
 // accessibility interfaces as an assistive technology reads them.

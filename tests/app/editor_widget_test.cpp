@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry editor driven through the window's real edit boxes, as the user
 // drives it: keys typed into the focused control, Enter, paste and delete.
 #include <gtest/gtest.h>

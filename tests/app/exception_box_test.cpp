@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exception box: its title from the program file, its text, and the
 // handler wrapper that brings every exception to it.
 #include <gtest/gtest.h>

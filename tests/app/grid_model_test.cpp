@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's model over the phone book, and the crossing of its texts to Qt.
 #include <gtest/gtest.h>
 

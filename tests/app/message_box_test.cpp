@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real message boxes: kind, texts, modality, place, and timers that keep
 // ticking while a box is open over the window whose input a programming run
 // blocks.

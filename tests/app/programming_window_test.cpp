@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming run from the window: "&Programowanie" against a pseudo
 // terminal, with Timer1 ticking every few milliseconds.
 #include <gtest/gtest.h>

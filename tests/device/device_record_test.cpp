@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record that the device receives for a slot, and the limits a slot must
 // keep to go out as one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window's port names lead: the built-in serial ports, unless the
 // system has given a device (a USB serial adapter) the COM name itself.
 #include <gtest/gtest.h>

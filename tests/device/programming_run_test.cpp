@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming run without a window: the port's set-up sequence, the
 // record stream, the run's states and how a run ends, through a recording
 // serial layer and a recording stand-in for the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's serial layer, against pseudo terminals: the line settings as
 // the other side reads them back, raw bytes, exclusive holding of a port.
 #include <gtest/gtest.h>

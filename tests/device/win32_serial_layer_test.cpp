@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's serial layer on Windows: the record as the port's DCB, and,
 // where the test's environment gives it test lines, the layer on COM1 and
 // COM2: the line the run sets up, its records as they arrive, a held port,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phone book's table: labels, headers and slots as grid cells, and the
 // observer that hears of every changed cell.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line breaks and 0x1A never reach a slot: the data file could not keep
 // them, and every later slot would move at the next load.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page of every text the program keeps, and its crossing to UTF-8.
 #include <gtest/gtest.h>
 

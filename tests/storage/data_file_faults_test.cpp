@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data file under conditions that a hand-edited file or a failing disk
 // bring: huge files, files the user may not read, saves cut off at any byte.
 #include <fcntl.h>

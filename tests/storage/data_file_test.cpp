@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data file's format: the reading rules, the bytes a save writes, and a
 // missing file.
 #include <gtest/gtest.h>

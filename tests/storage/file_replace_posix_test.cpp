@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save and the load on POSIX systems: error codes, files that cannot be
 // written, full disks, symbolic links and permissions.
 #include <fcntl.h>

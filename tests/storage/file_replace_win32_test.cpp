@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save and the load on Windows: error codes, the read-only attribute, a
 // save cut off anywhere, files that other handles hold, UTF-8 names.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/pseudo_terminal_port.h"
 
 #include "support/temporary_directory.h"

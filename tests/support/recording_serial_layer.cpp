@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/recording_serial_layer.h"
 
 RecordingSerialLayer::SerialHandle RecordingSerialLayer::Open(const std::string& path) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the window's test programs: Qt comes up on the offscreen
 // platform, so the widget tests need no display.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the far end of a serial line (a pseudo terminal) and time-stamps
 // what arrives, for the checks of a programming run:
 //

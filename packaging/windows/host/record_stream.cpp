@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the bytes a programming run sends to the device for a data file:
 // the file is read as the window reads dane.dat, and the 128 records of its
 // slots are made as the run makes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon as a Windows icon file (.ico), from the same
 // drawing as the window's icon, for the program's resource and the
 // installer:
