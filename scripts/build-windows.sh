@@ -14,7 +14,8 @@
 #               information and manifest as resources, and no console window
 #   stage/Programator/
 #               programator.exe with the DLLs it needs, stripped, and
-#               README.txt (README.md with CR LF line ends)
+#               README.txt and LICENSE.txt (README.md and LICENSE with CR LF
+#               line ends)
 #   dist/programator-<version>-windows-x64.zip
 #               the portable zip: the folder Programator/ as staged
 #   dist/programator-<version>-windows-x64-setup.exe
@@ -146,12 +147,14 @@ for ((i = 0; i < ${#files[@]}; i += 2)); do
     cp "${files[i]}" "$stage/${files[i + 1]}"
     x86_64-w64-mingw32-strip --strip-unneeded "$stage/${files[i + 1]}"
 done
-# The README as a Windows text file: UTF-8 with a byte order mark, so that
-# Notepad shows the Polish letters, and CR LF line ends.
-{
+# The README and the licence as Windows text files: UTF-8 with a byte order
+# mark, so that Notepad shows the Polish letters, and CR LF line ends.
+windows_text() {
     printf '\xEF\xBB\xBF'
-    sed 's/\r$//; s/$/\r/' "$source_dir/README.md"
-} >"$stage/README.txt"
+    sed 's/\r$//; s/$/\r/' "$1"
+}
+windows_text "$source_dir/README.md" >"$stage/README.txt"
+windows_text "$source_dir/LICENSE" >"$stage/LICENSE.txt"
 
 # Every DLL that a staged file imports is staged or one of Windows' own.
 staged_names=$(cd "$stage" && find . -type f -printf '%f\n' | tr 'A-Z' 'a-z')
@@ -197,6 +200,7 @@ files_nsh="$nsis_dir/files.nsh"
         done
         if [ -z "$dir" ]; then
             echo "    File \"$stage/README.txt\""
+            echo "    File \"$stage/LICENSE.txt\""
         fi
     done
     echo '!else'
@@ -204,6 +208,7 @@ files_nsh="$nsis_dir/files.nsh"
         echo "    Delete \"\$INSTDIR\\${files[i + 1]//\//\\}\""
     done
     echo "    Delete \"\$INSTDIR\\README.txt\""
+    echo "    Delete \"\$INSTDIR\\LICENSE.txt\""
     echo "    RMDir \"\$INSTDIR\\platforms\""
     echo "    RMDir \"\$INSTDIR\\styles\""
     echo '!endif'

@@ -10,10 +10,10 @@
 # brings its own. It builds the package first (scripts/build-windows.sh, which
 # reuses the cached Qt for Windows) and installs what is missing. It checks:
 #
-#   packages     the zip holds the program's files and nothing else, README.txt
-#                has CR LF line ends, programator.exe is a program of the
-#                window subsystem with its icon, version information and
-#                manifest
+#   packages     the zip holds the program's files and nothing else,
+#                README.txt has CR LF line ends, programator.exe is a program
+#                of the window subsystem with its icon, version information
+#                and manifest
 #   installer    the installer installs silently (/S) into Program Files,
 #                with the Start-menu entry and the entry in the list of
 #                installed programs; the entry starts the program in the
@@ -443,7 +443,8 @@ done
 
 say "--- the packages"
 # The zip: the program's folder, and nothing else.
-expected_zip="Programator/Qt6Core.dll
+expected_zip="Programator/LICENSE.txt
+Programator/Qt6Core.dll
 Programator/Qt6Gui.dll
 Programator/Qt6Widgets.dll
 Programator/README.txt
@@ -455,7 +456,7 @@ Programator/programator.exe
 Programator/styles/qwindowsvistastyle.dll"
 zip_listing=$(zipinfo -1 "$zip_file" | grep -v '/$' | LC_ALL=C sort)
 if [ "$zip_listing" = "$expected_zip" ]; then
-    pass "zip holds programator.exe, the Qt and runtime DLLs, the plugins and README.txt" \
+    pass "zip holds programator.exe, the Qt and runtime DLLs, the plugins, README.txt and LICENSE.txt" \
         "$(stat -c %s "$zip_file") bytes, $(unzip -l "$zip_file" | tail -1 | awk '{print $1}') unpacked"
 else
     fail "zip holds exactly the program's files" "$(echo "$zip_listing" | tr '\n' ' ')"
@@ -510,7 +511,7 @@ installed=1
 "$wine" "$setup" /S >"$results/setup.log" 2>&1 || installed=0
 expected_files=(programator.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
-    README.txt uninstall.exe)
+    README.txt LICENSE.txt uninstall.exe)
 missing=()
 for file in "${expected_files[@]}"; do
     [ -f "$install_dir/$file" ] || missing+=("$file")
