@@ -22,7 +22,8 @@
 #               the installer (NSIS, packaging/windows/programator.nsi)
 #
 # The files in the zip and the installer carry the time of the last commit,
-# so that the same sources give the same zip.
+# and so do the programs' headers, so that the same sources (with the same Qt
+# and mingw-w64) give the same zip and installer, byte for byte.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -127,6 +128,10 @@ mingw_file() {
     echo "$file"
 }
 
+# The time of the last commit: the files' times in the packages, and the
+# time strip writes into the programs' headers.
+epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)
+
 stage="$out/stage/Programator"
 rm -rf "$out/stage"
 mkdir -p "$stage/platforms" "$stage/styles"
@@ -145,7 +150,7 @@ files=(
 for ((i = 0; i < ${#files[@]}; i += 2)); do
     [ -f "${files[i]}" ] || die "missing ${files[i]}"
     cp "${files[i]}" "$stage/${files[i + 1]}"
-    x86_64-w64-mingw32-strip --strip-unneeded "$stage/${files[i + 1]}"
+    SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip --strip-unneeded "$stage/${files[i + 1]}"
 done
 # The README and the licence as Windows text files: UTF-8 with a byte order
 # mark, so that Notepad shows the Polish letters, and CR LF line ends.
@@ -170,7 +175,6 @@ for file in "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll; do
     done
 done
 
-epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)
 find "$out/stage" -exec touch -h -d "@$epoch" {} +
 
 # --- The portable zip ------------------------------------------------------------
