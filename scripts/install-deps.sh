@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running, testing and packaging
-# the program need beyond g++, cmake and GoogleTest. Packages already present
-# are skipped. Further packages may be named as arguments.
+# Installs the Debian packages that building and starting the program need
+# beyond g++ and cmake; with --test first, also what the tests need. Packages
+# already present are skipped. Further packages may be named as arguments.
+#   bash scripts/install-deps.sh [--test] [package ...]
 set -euo pipefail
 
-# dpkg-dev and file: the Debian package's computed dependencies
-# (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry.
-# g++-mingw-w64-x86-64-posix, wine64, socat and googletest (its source): the
-# core's tests cross-built for Windows and run under wine.
-packages=(qt6-base-dev libgtest-dev fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils
-    g++-mingw-w64-x86-64-posix wine64 socat googletest "$@")
-# lintian and appstream (appstreamcli): the checks of the Debian package and
-# of its AppStream metadata.
-packages+=(lintian appstream)
-# The Windows package and its checks under wine (scripts/build-windows.sh,
-# scripts/test-windows-gui.sh): ninja-build, nsis and zip build it; openbox,
-# xdotool, x11-utils (xwininfo, xprop), x11-xkb-utils (setxkbmap), imagemagick
-# (screenshots) and tesseract-ocr with its Polish data (the texts on them)
-# check it on a virtual display.
-packages+=(ninja-build nsis zip unzip openbox xdotool x11-utils x11-xkb-utils imagemagick
-    tesseract-ocr tesseract-ocr-pol)
+# What building and starting the program needs.
+packages=(qt6-base-dev fonts-liberation2)
+# --test: what the tests need as well (scripts/test.sh).
+if [ "${1:-}" = "--test" ]; then
+    shift
+    # GoogleTest, and a virtual display for the window's checks.
+    packages+=(libgtest-dev xvfb xauth)
+    # dpkg-dev and file: the Debian package's computed dependencies
+    # (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry;
+    # lintian and appstream (appstreamcli): the checks of the Debian package
+    # and of its AppStream metadata.
+    packages+=(dpkg-dev file desktop-file-utils lintian appstream)
+    # g++-mingw-w64-x86-64-posix, wine64, socat and googletest (its source):
+    # the core's tests cross-built for Windows and run under wine.
+    packages+=(g++-mingw-w64-x86-64-posix wine64 socat googletest)
+    # The Windows package and its checks under wine (scripts/build-windows.sh,
+    # scripts/test-windows-gui.sh): ninja-build, nsis and zip build it;
+    # openbox, xdotool, x11-utils (xwininfo, xprop), x11-xkb-utils
+    # (setxkbmap), imagemagick (screenshots) and tesseract-ocr with its Polish
+    # data (the texts on them) check it on a virtual display.
+    packages+=(ninja-build nsis zip unzip openbox xdotool x11-utils x11-xkb-utils imagemagick
+        tesseract-ocr tesseract-ocr-pol)
+fi
+packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

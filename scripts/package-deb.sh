@@ -11,7 +11,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-$source_dir/build-deb}
 
-bash "$source_dir/scripts/install-deps.sh"
+bash "$source_dir/scripts/install-deps.sh" dpkg-dev file desktop-file-utils lintian appstream
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPROGRAMATOR_BUILD_TESTS=OFF -DPROGRAMATOR_HARDENING=ON >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

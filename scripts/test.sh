@@ -5,7 +5,7 @@
 # package under wine.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$source_dir/scripts/install-deps.sh"
+bash "$source_dir/scripts/install-deps.sh" --test
 jobs=$(nproc)
 
 build_dir="$source_dir/build-test"
