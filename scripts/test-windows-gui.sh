@@ -77,7 +77,7 @@ if [ "${1:-}" != "--inside" ]; then
     [ "$(id -u)" -eq 0 ] || die "needs root, for a private mount namespace (unshare -m)"
     started=$SECONDS
     bash "$source_dir/scripts/install-deps.sh" wine64 socat xvfb xauth openbox xdotool \
-        x11-utils x11-xkb-utils imagemagick tesseract-ocr tesseract-ocr-pol util-linux
+        x11-utils x11-xkb-utils imagemagick tesseract-ocr tesseract-ocr-pol unzip util-linux
     bash "$source_dir/scripts/build-windows.sh"
     say "package built in $((SECONDS - started)) s"
     exec unshare --mount bash "${BASH_SOURCE[0]}" --inside
