@@ -15,8 +15,8 @@
 #
 # The build lands in <cache root>/qt-<version>-mingw-<key>/, where <key> is a
 # short hash of the Debian source version, the configure options and the
-# toolchain file's content; changing any of them builds a fresh Qt beside the
-# old one. A build counts as complete only once its stamp file is written, so
+# toolchain file's settings (its comments aside); changing any of them builds
+# a fresh Qt beside the old one. A build counts as complete only once its stamp file is written, so
 # an interrupted run is simply run again: the unpacked source and a finished
 # configure step are kept, ninja resumes the compile, install starts over.
 # A first build takes about 4 minutes on 15 cores (configure ~30 s, compile
@@ -150,7 +150,8 @@ cmake_options=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 key=$({
     echo "qt6-base $deb_version"
     printf '%s\n' "${configure_options[@]}" -- "${cmake_options[@]}"
-    cat "$toolchain"
+    # The toolchain's settings, not its comments or blank lines.
+    sed -e '/^[[:space:]]*#/d' -e '/^[[:space:]]*$/d' "$toolchain"
 } | sha256sum | cut -c1-12)
 
 cache_root=${PROGRAMATOR_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/programator}
