@@ -23,6 +23,22 @@ HANDLE Handle(SerialHandle port) {
     return reinterpret_cast<HANDLE>(port);
 }
 
+// Claims the port for this program with a mutex named after the port's
+// path in the session's namespace; null when another program (a second copy
+// of this one) has claimed it already, or no mutex can be made.
+HANDLE ClaimPort(const std::wstring& path) {
+    std::wstring name = L"Local\\programator-port-";
+    for (wchar_t c : path) {
+        name += c == L'\\' ? L'_' : c;
+    }
+    const HANDLE claim = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (claim != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(claim);
+        return nullptr;
+    }
+    return claim;
+}
+
 // Port paths are UTF-8, as all the program's names; false for one that is
 // not.
 bool WidePath(const std::string& path, std::wstring& wide) {
@@ -110,11 +126,16 @@ SerialHandle Win32SerialLayer::Open(const std::string& path) {
     if (!WidePath(path, widePath)) {
         return InvalidSerialHandle;
     }
+    const HANDLE claim = ClaimPort(widePath);
+    if (claim == nullptr) {
+        return InvalidSerialHandle;
+    }
     // No sharing: a port that another program holds does not open, and none
     // opens this one while we hold it.
     const HANDLE port = ::CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
+        ::CloseHandle(claim);
         return InvalidSerialHandle;
     }
     // Reads return at once with what has arrived; a write gives up after the
@@ -126,9 +147,12 @@ SerialHandle Win32SerialLayer::Open(const std::string& path) {
     timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::max(m_writeTimeoutMs, 1));
     if (!::SetCommTimeouts(port, &timeouts)) {
         ::CloseHandle(port);
+        ::CloseHandle(claim);
         return InvalidSerialHandle;
     }
-    return reinterpret_cast<SerialHandle>(port);
+    const SerialHandle handle = reinterpret_cast<SerialHandle>(port);
+    m_claims[handle] = claim;
+    return handle;
 }
 
 bool Win32SerialLayer::ReadSettings(SerialHandle port, PortSettings& settings) {
@@ -215,6 +239,11 @@ bool Win32SerialLayer::Drain(SerialHandle port) {
 
 void Win32SerialLayer::Close(SerialHandle port) {
     ::CloseHandle(Handle(port));
+    const auto claim = m_claims.find(port);
+    if (claim != m_claims.end()) {
+        ::CloseHandle(claim->second);
+        m_claims.erase(claim);
+    }
 }
 
 SerialLayer& SystemSerialLayer() {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "device/serial_layer.h"
 
 struct _DCB;
@@ -10,7 +13,9 @@ namespace device {
 // The serial layer over Windows' communication ports. A port is opened with
 // no sharing, so that a port another program holds does not open, and the
 // line is set through the port's DCB, which PortSettings mirrors field by
-// field.
+// field. While it is held, the port is also claimed by a named mutex of the
+// session, for systems that do not keep ports exclusive (wine): a second
+// copy of the program does not open a port that the first one holds.
 //
 // Writes are synchronous: they return when the port has taken every byte. A
 // port that does not take them within writeTimeoutMs (a stalled USB adapter,
@@ -33,6 +38,8 @@ public:
 
 private:
     int m_writeTimeoutMs;
+    // The claim on every port held, by the port's handle.
+    std::map<SerialHandle, void*> m_claims;
 };
 
 // The record as the port's DCB: every field, and every bit field of the flag

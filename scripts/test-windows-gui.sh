@@ -36,11 +36,10 @@
 #                "Niewłaściwa nazwa portu / lub port jest już otwarty przez
 #                inny program"
 #   second copy  a second copy of the program asks for COM2 while the first
-#                one runs on it: on Windows it gets the box "Error". Wine gives
-#                a second process the same serial port (it does not keep
-#                ports exclusive), so there the second copy starts a run of its
-#                own; the script reports that as not checkable under wine
-#                rather than as a failure.
+#                one runs on it and gets the box "Error". Wine gives a second
+#                process the same serial port (it does not keep ports
+#                exclusive); the port's claim, a named mutex the program
+#                holds with the port, keeps the second copy out there too.
 #
 # Every check prints PASS or FAIL (WINE for what wine cannot show); the script
 # ends with a summary and fails when any check failed. It takes about 2.5
@@ -879,9 +878,9 @@ fi
 
 # The first copy runs on COM2 (nobody reads it: a few records go out); a
 # second copy, started meanwhile, asks for COM2 as well. On Windows the port
-# driver refuses a second open. Wine does not: it gives the second process
-# the port too (its opens of serial devices take no notice of the share
-# mode), so there the second copy starts a run of its own.
+# driver refuses a second open. Wine does not (its opens of serial devices
+# take no notice of the share mode): there the port's claim, a named mutex
+# that the first copy holds with the port, refuses it.
 say "--- a second copy on COM2 while the first one runs on it"
 choose_port "$main" 2
 guard
@@ -916,12 +915,7 @@ if second=$(wait_window 'Programator elektronicznej' 60 "$mains_before"); then
         sleep 1
         shot 09-second-copy-runs
         text=$(read_text 09-second-copy-runs "$second" 500 420 290 70)
-        if text_has "$text" "Programowanie"; then
-            known "second copy on a held port: box \"Error\"" \
-                "under wine the second copy opened COM2 as well and started a run (read: $text)"
-        else
-            fail "second copy on a held port: box \"Error\"" "no box, and no run (read: $text)"
-        fi
+        fail "second copy on a held port: box \"Error\"" "no box (read: $text)"
     fi
     if box=$(wait_window '^Information$' 10); then
         keys_to "$box" Return

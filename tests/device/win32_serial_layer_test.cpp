@@ -323,29 +323,16 @@ TEST_F(Com1Test, EveryByteValueGoesOutUnchanged) {
     EXPECT_EQ(Arrived(all.size()), all);
 }
 
-// The version of wine the test runs under, or nothing on Windows itself.
-std::string WineVersion() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    using Version = const char*(__cdecl*)();
-    const auto version = ntdll == nullptr ? nullptr
-                                          : reinterpret_cast<Version>(reinterpret_cast<void*>(
-                                                ::GetProcAddress(ntdll, "wine_get_version")));
-    return version == nullptr ? std::string() : version();
-}
-
 TEST_F(Com1Test, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
     port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
     ASSERT_NE(port, InvalidSerialHandle);
 
+    // Another program's layer: the port's share mode keeps it out, and where
+    // the system keeps no share modes for ports (wine), the port's claim.
     Win32SerialLayer other;
     const SerialHandle second = other.Open(PortPath(SystemDeviceFolder(), "COM1"));
     if (second != InvalidSerialHandle) {
         other.Close(second);
-        const std::string wine = WineVersion();
-        if (!wine.empty()) {
-            GTEST_SKIP() << "wine " << wine << " keeps no share modes for serial ports: "
-                         << "a second open of the held COM1 succeeded";
-        }
     }
     EXPECT_EQ(second, InvalidSerialHandle) << "opened while held";
 
