@@ -14,6 +14,7 @@
 
 #include "device/termios_serial_layer.h"
 #include "support/pseudo_terminal_port.h"
+#include "support/serial_layer_checks.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -104,17 +105,6 @@ std::string LockText(pid_t pid) {
 
 std::string BaseName(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
-}
-
-// The record the programming run applies first: 4800 baud 8N2, no flow
-// control, DTR and RTS off.
-PortSettings DeviceLine(PortSettings settings) {
-    settings.BaudRate = 4800;
-    settings.ByteSize = 8;
-    settings.Parity = PortSettings::NOPARITY;
-    settings.StopBits = PortSettings::TWOSTOPBITS;
-    settings.Flags = 0;
-    return settings;
 }
 
 class TermiosSerialLayerTest : public ::testing::Test {
@@ -225,30 +215,12 @@ TEST_F(TermiosSerialLayerTest, RtsOnIsNoFailureOnAPortWithoutModemLines) {
 TEST_F(TermiosSerialLayerTest, ALineThatCannotTakeTheSettingsIsRefused) {
     port = serial.Open(line.Path());
     ASSERT_NE(port, InvalidSerialHandle);
-    PortSettings settings;
-    ASSERT_TRUE(serial.ReadSettings(port, settings));
-    const struct {
-        const char* what;
-        void (*spoil)(PortSettings&);
-    } cases[] = {
-        {"speed", [](PortSettings& s) { s.BaudRate = 4801; }},
-        {"data bits", [](PortSettings& s) { s.ByteSize = 9; }},
-        {"parity", [](PortSettings& s) { s.Parity = 5; }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        PortSettings spoilt = DeviceLine(settings);
-        c.spoil(spoilt);
-        EXPECT_FALSE(serial.ApplySettings(port, spoilt));
-    }
+    ExpectSpoiltLineSettingsRefused(serial, port);
 }
 
 TEST_F(TermiosSerialLayerTest, EveryByteValueGoesOutUnchanged) {
     OpenDeviceLine();
-    std::string all;
-    for (int value = 0; value < 256; ++value) {
-        all.push_back(static_cast<char>(value));
-    }
+    const std::string all = AllByteValues();
     ASSERT_TRUE(serial.Write(port, all.data(), all.size()));
     EXPECT_EQ(line.ReceiveUntil([] { return true; }), all);
 }

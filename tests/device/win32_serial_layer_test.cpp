@@ -24,6 +24,7 @@
 #include "device/win32_serial_layer.h"
 #include "phonebook/phone_book_table.h"
 #include "support/recording_message_boxes.h"
+#include "support/serial_layer_checks.h"
 #include "support/temporary_directory.h"
 
 #include <windows.h>
@@ -50,17 +51,6 @@ namespace {
 using namespace device;
 using phonebook::PhoneBookTable;
 using Clock = std::chrono::steady_clock;
-
-// The record the programming run applies first: 4800 baud 8N2, no flow
-// control, DTR and RTS off.
-PortSettings DeviceLine(PortSettings settings) {
-    settings.BaudRate = 4800;
-    settings.ByteSize = 8;
-    settings.Parity = PortSettings::NOPARITY;
-    settings.StopBits = PortSettings::TWOSTOPBITS;
-    settings.Flags = 0;
-    return settings;
-}
 
 struct FlagField {
     const char* name;
@@ -294,30 +284,12 @@ TEST_F(Com1Test, SpeedsAndStopBitsReadBackAsApplied) {
 TEST_F(Com1Test, ALineThatCannotTakeTheSettingsIsRefused) {
     port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
     ASSERT_NE(port, InvalidSerialHandle);
-    PortSettings settings;
-    ASSERT_TRUE(serial.ReadSettings(port, settings));
-    const struct {
-        const char* what;
-        void (*spoil)(PortSettings&);
-    } cases[] = {
-        {"speed", [](PortSettings& s) { s.BaudRate = 4801; }},
-        {"data bits", [](PortSettings& s) { s.ByteSize = 9; }},
-        {"parity", [](PortSettings& s) { s.Parity = 5; }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        PortSettings spoilt = DeviceLine(settings);
-        c.spoil(spoilt);
-        EXPECT_FALSE(serial.ApplySettings(port, spoilt));
-    }
+    ExpectSpoiltLineSettingsRefused(serial, port);
 }
 
 TEST_F(Com1Test, EveryByteValueGoesOutUnchanged) {
     OpenDeviceLine();
-    std::string all;
-    for (int value = 0; value < 256; ++value) {
-        all.push_back(static_cast<char>(value));
-    }
+    const std::string all = AllByteValues();
     ASSERT_TRUE(serial.Write(port, all.data(), all.size()));
     EXPECT_TRUE(serial.Drain(port));
     EXPECT_EQ(Arrived(all.size()), all);
