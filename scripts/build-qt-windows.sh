@@ -28,9 +28,11 @@
 #
 # The host Qt (qt6-base-dev, qt6-base-dev-tools) provides moc, uic and rcc, so
 # the Windows Qt must be the same version: the source is pinned to the
-# installed qt6-base-dev version. Built: Core, Gui, Widgets and Test, with
-# accessibility; no network, sql, xml, concurrent, printsupport, opengl,
-# vulkan or tablet events (Debian's source lacks wintab).
+# installed qt6-base-dev version. Built: Core, Gui, Widgets, PrintSupport and
+# Test, with accessibility; no network, sql, xml, concurrent, opengl, vulkan
+# or tablet events (Debian's source lacks wintab). Qt Serial Port is not
+# built: the archive holds no qt6-serialport source to build it from, so the
+# Windows program lists its ports through its own Win32 layer.
 #
 # Cross-building a program against it. Our toolchain file searches packages
 # on the Windows side only, so CMAKE_PREFIX_PATH alone (or Qt6_DIR) is not
@@ -47,6 +49,8 @@
 #
 # Files an .exe linked against it needs beside it at run time:
 #   $qt_prefix/bin/Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll (Qt6Test.dll for tests)
+#   $qt_prefix/bin/Qt6PrintSupport.dll where the program prints
+#   $qt_prefix/plugins/printsupport/windowsprintersupport.dll -> printsupport/
 #   $qt_prefix/plugins/platforms/qwindows.dll        -> platforms/qwindows.dll
 #   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
 #   (plugins/platforms/qoffscreen.dll for runs without a display)
@@ -124,7 +128,7 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     say "installing ${missing[*]}"
     "${sudo[@]}" apt-get update -q || true
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}" ||
         die "could not install ${missing[*]} (needs root or sudo)"
 fi
 [ -f "$toolchain" ] || die "toolchain file $toolchain is missing"
@@ -139,7 +143,7 @@ configure_options=(
     -release -nomake tests -nomake examples
     -xplatform win32-g++ -qt-host-path /usr
     -no-opengl -no-dbus -no-feature-network -no-feature-sql
-    -no-feature-printsupport -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+    -no-feature-concurrent -no-feature-xml -no-feature-vulkan
     # Debian's source lacks src/3rdparty/wintab (and iaccessible2, sqlite).
     -no-feature-tabletevent
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
@@ -303,7 +307,8 @@ rm -rf "$prefix"
 run_logged "$cache/install.log" cmake --install "$build"
 
 finished_files=("$prefix/bin/Qt6Core.dll" "$prefix/bin/Qt6Gui.dll" "$prefix/bin/Qt6Widgets.dll"
-    "$prefix/bin/Qt6Test.dll" "$prefix/plugins/platforms/qwindows.dll"
+    "$prefix/bin/Qt6Test.dll" "$prefix/bin/Qt6PrintSupport.dll"
+    "$prefix/plugins/printsupport/windowsprintersupport.dll" "$prefix/plugins/platforms/qwindows.dll"
     "$prefix/lib/cmake/Qt6/Qt6Config.cmake")
 for file in "${finished_files[@]}"; do
     [ -f "$file" ] || die "the install lacks $file"
