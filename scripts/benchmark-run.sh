@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times one real programming run: 128 records, one every 500 ms, into a pair
 # of pseudo terminals made with socat. Prints where each record arrived
 # against (p + 1) x 500 ms after the start (median and worst), the run's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt 6 (qtbase) for 64-bit Windows with Debian's mingw-w64, from the
 # source of Debian's own qt6-base package, and caches the result outside the
 # clone. The last line on stdout is the Qt prefix; everything else goes to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program for 64-bit Windows on Debian and packages it:
 #
 #   bash scripts/build-windows.sh [--jobs N]

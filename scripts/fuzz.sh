@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and runs each for a set time.
 #   scripts/fuzz.sh [seconds per target] [target ...]
 # The starting corpora in fuzz/corpus/ are copied to build-fuzz/corpus/, where the

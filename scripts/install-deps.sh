@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and starting the program need
 # beyond g++ and cmake; with --test first, also what the tests need. Packages
 # already present are skipped. Further packages may be named as arguments.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as it is shipped and checks it with lintian: the
 # program with Debian's hardening flags (PROGRAMATOR_HARDENING) and without
 # the tests, in its own build folder, then cpack -G DEB there. Prints

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the core of the program (phone book, data file, device; no Qt)
 # and its tests for 64-bit Windows with mingw-w64, and runs every test under
 # wine, in one wine prefix whose COM1 to COM3 are pseudo terminals, in a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Windows package of the program under wine, with a display of its
 # own (Xvfb and openbox, Polish keyboard layout) and a wine prefix of its own
 # whose COM1 and COM2 are pseudo terminals and whose COM3 leads nowhere:

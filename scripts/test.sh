@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program with its tests and runs every test: once as built for
 # use, and once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then the core's tests cross-built for Windows, under wine, and the Windows
@@ -28,7 +29,13 @@ fi
 
 # The Windows package (programator.exe with Qt, the zip and the installer)
 # under wine on a virtual display of its own: installer, window, save, run.
+# They need root, for a private mount namespace of their own; as another user
+# they are skipped with a message.
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ] &&
     command -v makensis >/dev/null; then
-    bash "$source_dir/scripts/test-windows-gui.sh"
+    if [ "$(id -u)" -eq 0 ]; then
+        bash "$source_dir/scripts/test-windows-gui.sh"
+    else
+        echo "test: the Windows package's checks under wine are skipped: they need root (sudo bash scripts/test.sh)"
+    fi
 fi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with a fresh wine prefix whose serial ports are pseudo
 # terminals, so that no Windows program started under it can reach a real
 # serial device of this machine:

@@ -1,4 +1,5 @@
-﻿; The installer of the program for 64-bit Windows, built with NSIS 3
+﻿; SPDX-License-Identifier: GPL-3.0-or-later
+; The installer of the program for 64-bit Windows, built with NSIS 3
 ; (makensis) by scripts/build-windows.sh, which passes:
 ;
 ;   /DVERSION=2.0               the program's version
