@@ -50,8 +50,8 @@
 #
 # Files an .exe linked against it needs beside it at run time:
 #   $qt_prefix/bin/Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll (Qt6Test.dll for tests)
-#   $qt_prefix/bin/Qt6PrintSupport.dll where the program prints
-#   $qt_prefix/plugins/printsupport/windowsprintersupport.dll -> printsupport/
+#   $qt_prefix/bin/Qt6PrintSupport.dll where the program prints (Qt 6 has the
+#   Windows printers in it, with no plugin of their own)
 #   $qt_prefix/plugins/platforms/qwindows.dll        -> platforms/qwindows.dll
 #   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
 #   (plugins/platforms/qoffscreen.dll for runs without a display)
@@ -309,7 +309,7 @@ run_logged "$cache/install.log" cmake --install "$build"
 
 finished_files=("$prefix/bin/Qt6Core.dll" "$prefix/bin/Qt6Gui.dll" "$prefix/bin/Qt6Widgets.dll"
     "$prefix/bin/Qt6Test.dll" "$prefix/bin/Qt6PrintSupport.dll"
-    "$prefix/plugins/printsupport/windowsprintersupport.dll" "$prefix/plugins/platforms/qwindows.dll"
+    "$prefix/plugins/platforms/qwindows.dll"
     "$prefix/lib/cmake/Qt6/Qt6Config.cmake")
 for file in "${finished_files[@]}"; do
     [ -f "$file" ] || die "the install lacks $file"
