@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "storage/file_replace.h"
+
+namespace phonebook {
+class PhoneBookTable;
+}
+
+namespace contacts {
+
+// The first line of a CSV export.
+inline constexpr char CsvExportHeader[] = "Pozycja;Opis numeru;Nr telefonu";
+
+// The CSV export: UTF-8 with a BOM, so that a spreadsheet in Polish shows
+// the letters; the header, then one line per filled slot (every slot with
+// `includeEmptySlots`): position;description;number, ";" between them, CR LF
+// after each line. A text holding ";", a quote, a line break or blanks at an
+// end is quoted, its quotes doubled.
+std::string FormatCsvExport(const phonebook::PhoneBookTable& table, bool includeEmptySlots);
+
+// The vCard export: one vCard 3.0 per filled slot, UTF-8, CR LF: FN and N of
+// the description, TEL of the number, and the position in a NOTE. Lines
+// longer than 75 bytes are folded.
+std::string FormatVCardExport(const phonebook::PhoneBookTable& table);
+
+// Write the exports to `path` (UTF-8 name) through the same whole-file
+// replace as the data file. Raise storage::InOutError.
+void WriteCsvExport(const phonebook::PhoneBookTable& table, const std::string& path,
+                    bool includeEmptySlots,
+                    const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
+void WriteVCardExport(const phonebook::PhoneBookTable& table, const std::string& path,
+                      const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
+
+}  // namespace contacts

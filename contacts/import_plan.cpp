@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contacts/import_plan.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "contacts/description_cleaning.h"
+#include "contacts/number_cleaning.h"
+#include "phonebook/phone_book_table.h"
+#include "phonebook/slot_limits.h"
+
+namespace contacts {
+namespace {
+
+using phonebook::SlotCount;
+
+bool SlotEmpty(const phonebook::PhoneBookTable& table, int p) {
+    return table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty();
+}
+
+// A row of this program's own export keeps its number as it stands: it is
+// what the slot held, and the country-code rules would change it.
+PlanRow Cleaned(SourceRow source) {
+    PlanRow row;
+    const CleanedDescription description = CleanDescription(source.description);
+    row.description = description.bytes;
+    row.flags = description.flags;
+    if (source.position && !source.number.empty() && phonebook::AllDecimalDigits(source.number)) {
+        row.number = source.number;
+        if (row.number.size() > static_cast<std::size_t>(phonebook::MaxNumberLength)) {
+            row.flags |= NumberTooLong;
+        }
+    } else {
+        const CleanedNumber number = CleanNumber(source.number);
+        row.number = number.digits;
+        row.flags |= number.flags;
+    }
+    row.source = std::move(source);
+    row.leftOut = !row.Storable();
+    return row;
+}
+
+}  // namespace
+
+std::string FlagsText(unsigned flags) {
+    static const std::pair<unsigned, const char*> kTexts[] = {
+        {DescriptionCharactersReplaced, "zmienione znaki opisu"},
+        {DescriptionCut, "opis skrócony do 16 znaków"},
+        {NumberCountryCodeChanged, "zmieniony numer kierunkowy"},
+        {DescriptionEmpty, "brak opisu"},
+        {NumberEmpty, "brak numeru"},
+        {NumberHasLetters, "numer zawiera litery lub inne znaki"},
+        {NumberHasExtension, "numer z numerem wewnętrznym"},
+        {NumberTooLong, "numer dłuższy niż 16 cyfr"},
+    };
+    std::string text;
+    for (const auto& [flag, flagText] : kTexts) {
+        if ((flags & flag) != 0) {
+            if (!text.empty()) {
+                text += ", ";
+            }
+            text += flagText;
+        }
+    }
+    return text;
+}
+
+ImportPlan::ImportPlan(const phonebook::PhoneBookTable& table, std::vector<SourceRow> rows)
+    : m_slotFree(SlotCount) {
+    for (int p = 0; p < SlotCount; ++p) {
+        m_slotFree[static_cast<std::size_t>(p)] = SlotEmpty(table, p);
+    }
+    m_rows.reserve(rows.size());
+    for (SourceRow& row : rows) {
+        m_rows.push_back(Cleaned(std::move(row)));
+    }
+    m_placement.mode = Placement::Mode::FreeSlotsFrom;
+    m_placement.from = FirstFreePosition().value_or(0);
+    Place();
+}
+
+std::optional<int> ImportPlan::FirstFreePosition() const {
+    for (int p = 0; p < SlotCount; ++p) {
+        if (m_slotFree[static_cast<std::size_t>(p)]) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+void ImportPlan::SetPlacement(const Placement& placement) {
+    m_placement = placement;
+    m_placement.from = std::clamp(placement.from, 0, phonebook::LastPosition);
+    Place();
+}
+
+bool ImportPlan::SetLeftOut(std::size_t row, bool leftOut) {
+    if (row >= m_rows.size() || !m_rows[row].Storable()) {
+        return false;
+    }
+    m_rows[row].leftOut = leftOut;
+    Place();
+    return true;
+}
+
+void ImportPlan::Place() {
+    std::vector<bool> taken(SlotCount, false);
+    for (PlanRow& row : m_rows) {
+        row.position.reset();
+    }
+    if (m_placement.mode == Placement::Mode::ReplaceTable) {
+        // Rows that know their own position (this program's export) go back
+        // there, the first one to name a position winning it; the others
+        // fill what is left, in order.
+        for (PlanRow& row : m_rows) {
+            if (row.leftOut || !row.source.position ||
+                !phonebook::IsPosition(*row.source.position)) {
+                continue;
+            }
+            const auto p = static_cast<std::size_t>(*row.source.position);
+            if (!taken[p]) {
+                taken[p] = true;
+                row.position = *row.source.position;
+            }
+        }
+    }
+    int next = m_placement.mode == Placement::Mode::ReplaceTable ? 0 : m_placement.from;
+    for (PlanRow& row : m_rows) {
+        if (row.leftOut || row.position) {
+            continue;
+        }
+        while (next < SlotCount) {
+            const auto p = static_cast<std::size_t>(next);
+            const bool usable =
+                !taken[p] && (m_placement.mode == Placement::Mode::ReplaceTable || m_slotFree[p]);
+            if (usable) {
+                break;
+            }
+            ++next;
+        }
+        if (next >= SlotCount) {
+            break;
+        }
+        taken[static_cast<std::size_t>(next)] = true;
+        row.position = next;
+        ++next;
+    }
+}
+
+std::vector<std::size_t> ImportPlan::RowsThatDoNotFit() const {
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].leftOut && !m_rows[i].position) {
+            rows.push_back(i);
+        }
+    }
+    return rows;
+}
+
+int ImportPlan::PlacedCount() const {
+    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(),
+                                          [](const PlanRow& row) { return row.position; }));
+}
+
+std::vector<int> ImportPlan::Apply(phonebook::PhoneBookTable& table) const {
+    std::vector<const PlanRow*> atPosition(SlotCount, nullptr);
+    for (const PlanRow& row : m_rows) {
+        if (row.position) {
+            atPosition[static_cast<std::size_t>(*row.position)] = &row;
+        }
+    }
+    std::vector<int> written;
+    for (int p = 0; p < SlotCount; ++p) {
+        const PlanRow* row = atPosition[static_cast<std::size_t>(p)];
+        if (row == nullptr) {
+            if (m_placement.mode != Placement::Mode::ReplaceTable || SlotEmpty(table, p)) {
+                continue;
+            }
+            table.MarkSlotChanged(p);
+            table.SetSlotDescription(p, "");
+            table.SetSlotNumber(p, "");
+        } else {
+            table.MarkSlotChanged(p);
+            table.SetSlotDescription(p, row->description);
+            table.SetSlotNumber(p, row->number);
+        }
+        written.push_back(p);
+    }
+    return written;
+}
+
+}  // namespace contacts

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace contacts {
+
+// The largest file that an import reads; a bigger one is refused before a
+// byte of it is read.
+inline constexpr std::size_t MaxImportFileSize = 10u * 1024u * 1024u;
+
+// One row that a file brings: a name and one of its numbers, as the file
+// gives them. A contact with several numbers brings one row for each, the
+// kind of the number after the name ("Jan Kowalski kom.").
+struct SourceRow {
+    std::string description;  // UTF-8
+    std::string number;       // as written in the file: "+48 600-123-456"
+    // The position it had in the table, when the file is this program's own
+    // export; rows of other files have none.
+    std::optional<int> position;
+
+    bool operator==(const SourceRow& other) const {
+        return description == other.description && number == other.number &&
+               position == other.position;
+    }
+};
+
+// What a contacts file was recognised as.
+enum class SourceFormat {
+    VCard,       // .vcf: vCard 2.1, 3.0 or 4.0
+    GoogleCsv,   // Google Contacts' export
+    OutlookCsv,  // Outlook's export (English or Polish headers)
+    OwnCsv,      // this program's "Pozycja;Opis numeru;Nr telefonu"
+    OtherCsv,    // any other table: the user picks the two columns
+};
+
+// A contacts file as read, before anything is cleaned for the table.
+struct ImportSource {
+    SourceFormat format = SourceFormat::OtherCsv;
+    // The rows in the file's order. For OtherCsv the rows of the columns
+    // guessed below, until the user picks others (RowsFromColumns).
+    std::vector<SourceRow> rows;
+
+    // CSV files only: the columns as the first line names them ("Kolumna 1",
+    // "Kolumna 2", ... when the first line holds no header), and every
+    // record after the header, cells as UTF-8.
+    std::vector<std::string> columnNames;
+    std::vector<std::vector<std::string>> records;
+    bool firstLineIsHeader = false;
+    // OtherCsv: the columns that look like a description and a number; -1
+    // when none does.
+    int descriptionColumn = -1;
+    int numberColumn = -1;
+};
+
+// A file that cannot be imported: unreadable, too big, or of no format that
+// the import knows. The message is Polish, UTF-8, ready for a box.
+class ImportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the file at `path` (UTF-8 name) and recognises its format from its
+// content: vCard, or CSV with its separator (";", "," or tab) and encoding
+// (UTF-8 with or without BOM, UTF-16 with BOM, else Windows-1250). Raises
+// ImportError.
+ImportSource ReadImportFile(const std::string& path);
+// The same for bytes already read.
+ImportSource ReadImportBytes(const std::string& bytes);
+
+// The rows of a CSV file's records with the columns the user picked: the
+// description from one, the number from the other; records whose both cells
+// are empty are left out. Columns out of range read as empty cells.
+std::vector<SourceRow> RowsFromColumns(const ImportSource& source, int descriptionColumn,
+                                       int numberColumn);
+
+// The format's name for the preview: "vCard", "CSV (Google)", ...
+std::string SourceFormatName(SourceFormat format);
+
+}  // namespace contacts

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/data_file.h"
+
+namespace phonebook {
+class PhoneBookTable;
+}
+
+namespace storage {
+
+// Why a copy of the table was kept.
+enum class CopyKind {
+    Saved,        // "zapisana": the data file as it was, before a write that changed it
+    Sent,         // "wysłana do urządzenia": the table after a whole programming run
+    Interrupted,  // "przerwana na pozycji N": the window closed during a run
+    Unsaved,      // "niezapisane zmiany": the window closed with changes not saved
+};
+
+// One kept copy: a file in the data file's format.
+struct TableCopy {
+    std::string path;  // UTF-8
+    CopyKind kind = CopyKind::Saved;
+    // Interrupted: the last position sent; -1 when the run sent none.
+    int lastPosition = -1;
+    // Local time of the copy, "2026-12-24 11:30:05".
+    std::string time;
+    // Slots whose description or number is not empty.
+    int filledSlots = 0;
+};
+
+// The kind as the restore dialog shows it, Polish, UTF-8: "zapisana",
+// "wysłana do urządzenia", "przerwana na pozycji 57", "niezapisane zmiany".
+std::string CopyKindText(const TableCopy& copy);
+
+// The folder where the copies live: $XDG_DATA_HOME/programator/kopie, by
+// default ~/.local/share/programator/kopie; on Windows
+// %LOCALAPPDATA%\Programator\kopie. Empty when the system names no such
+// folder (no HOME, no LOCALAPPDATA).
+std::string DefaultCopiesRoot();
+
+// The automatic copies of the data file, kept per folder that the data file
+// lives in: a folder of their own under the root for each, the last 100
+// copies kept, older ones removed. Each copy is named by its date and time
+// and its kind. A copy that cannot be written never raises: the call gives
+// false, and the failure waits in TakeFailureMessage for the window to say
+// it once.
+class TableCopies {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    static constexpr int KeptCopies = 100;
+
+    explicit TableCopies(
+        std::string copiesRoot = DefaultCopiesRoot(),
+        Clock clock = [] { return std::chrono::system_clock::now(); });
+
+    // Before the data file is written with `newContent`: keeps the file as it
+    // is when it exists and its bytes differ. True when nothing needed
+    // keeping or the copy was written.
+    bool KeepBeforeWrite(const std::string& newContent, const std::string& dataFile = DataFileName);
+    // After a whole programming run: the table as it went to the device.
+    bool KeepSent(const phonebook::PhoneBookTable& table,
+                  const std::string& dataFile = DataFileName);
+    // When the window closes during a run: the table and the last position
+    // sent (-1 when none was).
+    bool KeepInterrupted(const phonebook::PhoneBookTable& table, int lastPosition,
+                         const std::string& dataFile = DataFileName);
+    // When the window closes: the table, if it differs from the data file
+    // (or the file is missing and the table holds anything). The data file
+    // itself is not written.
+    bool KeepIfUnsaved(const phonebook::PhoneBookTable& table,
+                       const std::string& dataFile = DataFileName);
+
+    // The first failure since the last one told, as a Polish text (UTF-8)
+    // for a box of its own; then nothing until a copy has been written
+    // again and another fails.
+    std::optional<std::string> TakeFailureMessage();
+
+    // The copies of the data file's folder, newest first.
+    std::vector<TableCopy> List(const std::string& dataFile = DataFileName) const;
+    // The folder where the copies of the data file's folder go.
+    std::string FolderFor(const std::string& dataFile = DataFileName) const;
+    const std::string& Root() const { return m_root; }
+
+private:
+    bool Keep(const std::string& content, CopyKind kind, int lastPosition,
+              const std::string& dataFile);
+
+    std::string m_root;
+    Clock m_clock;
+    std::optional<std::string> m_failure;
+    bool m_failureTold = false;
+    std::optional<std::chrono::system_clock::time_point> m_lastMoment;
+};
+
+// Loads a copy into the table: every slot whose texts differ from the copy's
+// is written and marked changed. Gives how many slots changed. The copy is
+// read whole first: a copy that cannot be read raises InOutError and leaves
+// the table as it was.
+int RestoreCopy(const TableCopy& copy, phonebook::PhoneBookTable& table);
+
+// The save of the window and of the command line: keeps the copy of the old
+// file, then writes the table. The copy's failure does not stop the write;
+// it waits in `copies`. Raises InOutError when the write fails.
+void SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& copies,
+                          const std::string& fileName = DataFileName,
+                          const FileWriteCalls& calls = FileWriteCalls::System());
+
+}  // namespace storage
