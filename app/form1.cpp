@@ -26,6 +26,7 @@
 #include "app/input_blocker.h"
 #include "app/single_line_validator.h"
 #include "app/string_grid.h"
+#include "app/window_actions.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 #include "device/serial_layer.h"
@@ -100,6 +101,8 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
     CreateControls();
     m_runWindow = CreateRunWindow();
     m_run = std::make_unique<device::ProgrammingRun>(serial, deviceFolder, m_boxes, *m_runWindow);
+    m_actions = new WindowActions(this, StringGrid1, m_boxes, [this] { return InputBlocked(); });
+    CreateActions();
     ConnectHandlers();
     SetTabOrder();
     SetAccessibleTexts();
@@ -274,6 +277,11 @@ void TForm1::CreateControls() {
     Button3 = button("Button3", "&Zapis na dysk", Scaled(656, 496, 89, 25),
                      "Zapis danych z tabeli na dysk");
 
+    // In the free space above the editor's frame, at its right edge.
+    MoreButton =
+        button("MoreButton", "Więcej…", Scaled(694, 16, 75, 25), "Dalsze działania na tabeli");
+    MoreButton->setFocusPolicy(Qt::NoFocus);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTimerIntervalMs);
@@ -323,6 +331,17 @@ void TForm1::ConnectHandlers() {
             connect(shortcut, &QShortcut::activated, letter.button, &QPushButton::click);
         }
     }
+
+    // A double click takes its slot into the editor; a single click and the
+    // arrow keys only move the grid's current cell.
+    connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (InputBlocked() || !index.isValid()) {
+            return;
+        }
+        Run([this, row = index.row()] { TakeSlotIntoEditor(row); });
+    });
+    connect(MoreButton, &QPushButton::clicked, this,
+            [this] { m_actions->Popup(MoreButton->mapToGlobal(MoreButton->rect().bottomLeft())); });
 
     for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
         connect(radio, &QRadioButton::toggled, this, [this] { UpdateRadioTabStops(); });

@@ -14,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTimer;
+class QUndoStack;
 
 namespace phonebook {
 class MessageBoxes;
@@ -31,6 +32,7 @@ class InputBlocker;
 class PhoneBookModel;
 class TBevel;
 class TStringGrid;
+class WindowActions;
 
 inline constexpr char SavedMessage[] = "Dane zostały zapamiętane w pliku dane.dat";
 
@@ -76,6 +78,10 @@ public:
     void Edit3Change();
     void Timer1Timer();
 
+    // Fills Pozycja, Opis numeru and Nr telefonu with slot p, to be changed
+    // and stored with OK; the counters follow.
+    void TakeSlotIntoEditor(int p);
+
     // The routines that go with the handlers.
     void OpenPort();
     void SendRecord();
@@ -90,6 +96,10 @@ public:
     // named ("Pozycja: 17") and announced at each change.
     void ShowRunProgress(const QString& position);
     void ShowRunStatus(const QString& status);
+
+    // The menu of the window's further actions: the right-click menu, the
+    // Menu key's and Shift+F10's, and the button "Więcej…"'s.
+    WindowActions& Actions() { return *m_actions; }
 
     // Where the window opens, as the client area's geometry: the frame's
     // corner at the top left of the screen's available area, the client
@@ -121,6 +131,9 @@ public:
     QPushButton* Button2;
     QPushButton* Button3;
     QTimer* Timer1;
+    // Opens the menu of further actions; it sits in free space above the
+    // editor's frame and is no Tab stop, so the tab order stays as it was.
+    QPushButton* MoreButton;
 
 protected:
     bool event(QEvent* event) override;
@@ -129,6 +142,8 @@ protected:
 
 private:
     void CreateControls();
+    // Fills the menu of further actions, group by group.
+    void CreateActions();
     void ConnectHandlers();
     void SetTabOrder();
     void SetAccessibleTexts();
@@ -151,6 +166,7 @@ private:
     // table is still there.
     PhoneBookModel* m_model;
     InputBlocker* m_inputBlocker;
+    WindowActions* m_actions = nullptr;
     std::unique_ptr<device::RunWindow> m_runWindow;
     std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;

@@ -109,8 +109,9 @@ void TForm1::SetAccessibleTexts() {
     NameByLabel(Edit2, Label2);
     NameByLabel(Edit3, Label3);
 
-    const std::array<QAbstractButton*, 8> buttons = {
-        BitBtn1, CheckBox1, Button1, RadioButton1, RadioButton2, RadioButton3, Button2, Button3};
+    const std::array<QAbstractButton*, 9> buttons = {BitBtn1,      CheckBox1,    Button1,
+                                                     RadioButton1, RadioButton2, RadioButton3,
+                                                     Button2,      Button3,      MoreButton};
     for (QAbstractButton* button : buttons) {
         NameByCaption(button);
     }

@@ -85,6 +85,10 @@ void TForm1::Button2Click() {
     WriteEntryBoxes(*this, outcome.texts);
 }
 
+void TForm1::TakeSlotIntoEditor(int p) {
+    WriteEntryBoxes(*this, phonebook::SlotEntryTexts(m_table, p));
+}
+
 void TForm1::Edit2Change() {
     ShowCount(Label6, CharacterCount(Edit2));
 }

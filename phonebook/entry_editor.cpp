@@ -99,4 +99,8 @@ EditorOutcome ClearEntry(PhoneBookTable& table, const EntryTexts& texts, bool au
     return EditorOutcome{EditorMessage{}, p, EntryTexts{position, "", ""}};
 }
 
+EntryTexts SlotEntryTexts(const PhoneBookTable& table, int p) {
+    return EntryTexts{std::to_string(p), table.GetSlotDescription(p), table.GetSlotNumber(p)};
+}
+
 }  // namespace phonebook

@@ -70,4 +70,9 @@ EditorOutcome StoreEntry(PhoneBookTable& table, const EntryTexts& texts, bool au
 // number texts are not read. Any texts are allowed.
 EditorOutcome ClearEntry(PhoneBookTable& table, const EntryTexts& texts, bool autoIncrement);
 
+// The three boxes' texts that take slot p back into the editor, to be
+// changed and stored again: its position in decimal digits, its description
+// and its number as the table holds them.
+EntryTexts SlotEntryTexts(const PhoneBookTable& table, int p);
+
 }  // namespace phonebook

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace phonebook {
+class MessageBoxes;
+}
+
+namespace app {
+
+// The window's actions that have no button of their own, in one menu: the
+// right-click menu of the grid and of the window, which the Menu key,
+// Shift+F10 and the button "Więcej…" open as well. The menu is divided into
+// groups, each added to by the part of the window it belongs to.
+//
+// An action runs as the window's handlers do: through RunHandler, so an
+// exception that leaves it ends in the exception box, and never while the
+// window's input is blocked (during a programming run). No action takes the
+// window's own keys: P, Z, Alt+P, Alt+Z and Enter.
+class WindowActions : public QObject {
+public:
+    // The groups in the order the menu shows them, each divided from the
+    // next by a line; a group without actions shows nothing.
+    enum class Group {
+        History,    // undo and redo
+        Slot,       // the current slot: into the editor, swap
+        Clipboard,  // copy, cut, paste
+        Rows,       // move, insert, delete
+        Sort,
+        Find,
+        Contacts,  // import and export
+        Print,
+        Copies,  // the copies of dane.dat
+    };
+    static constexpr int GroupCount = static_cast<int>(Group::Copies) + 1;
+
+    // Where an action's keys work. Grid: while the grid has the focus.
+    // Window: wherever the focus is in the window, except that the edit boxes
+    // keep their own Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+C, Ctrl+X and Ctrl+V.
+    enum class Scope { Grid, Window };
+
+    WindowActions(QWidget* window, QWidget* grid, phonebook::MessageBoxes& boxes,
+                  std::function<bool()> inputBlocked);
+
+    // Adds an action at the end of its group and returns it, for its texts
+    // and its enabled state to be kept up to date by its owner.
+    QAction* Add(Group group, const QString& text, std::function<void()> handler,
+                 const QList<QKeySequence>& keys = {}, Scope scope = Scope::Window);
+
+    QMenu* Menu() const { return m_menu; }
+    // Opens the menu at a point of the screen, unless the window's input is
+    // blocked. It returns at once; the menu stays open until the user picks
+    // an action or closes it.
+    void Popup(const QPoint& globalPosition);
+    // Opens the menu for the keyboard (the Menu key, Shift+F10): at the
+    // grid's current cell when the grid has the focus, else under the
+    // focused control.
+    void PopupForKeyboard();
+
+    // True for the keys that no action may take: the window's P and Z with
+    // or without Shift and Alt, and Enter.
+    static bool IsWindowKey(const QKeySequence& keys);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_grid;
+    phonebook::MessageBoxes& m_boxes;
+    std::function<bool()> m_inputBlocked;
+    QMenu* m_menu;
+    // The line that ends each group; a group's actions go in before it.
+    std::array<QAction*, GroupCount> m_groupEnds{};
+};
+
+}  // namespace app
