@@ -5,11 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "phonebook/message_boxes.h"
+#include "app/message_boxes.h"
 
 namespace app {
-
-using phonebook::MessageBoxes;
 
 // The title of the exception box: the program file's name without its
 // folder, cut at its first ".", every character after the first in lower

@@ -75,11 +75,11 @@ void SetHint(QWidget* widget, const char* hint) {
 
 }  // namespace
 
-TForm1::TForm1(phonebook::MessageBoxes& boxes, QWidget* parent)
+TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
     : TForm1(boxes, device::SystemSerialLayer(), device::SystemDeviceFolder(), parent) {}
 
-TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
-               const std::string& deviceFolder, QWidget* parent)
+TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::string& deviceFolder,
+               QWidget* parent)
     : QWidget(parent),
       m_boxes(boxes),
       m_model(new PhoneBookModel(m_table, this)),
@@ -100,7 +100,7 @@ TForm1::TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
 
     CreateControls();
     m_runWindow = CreateRunWindow();
-    m_run = std::make_unique<device::ProgrammingRun>(serial, deviceFolder, m_boxes, *m_runWindow);
+    m_run = std::make_unique<device::ProgrammingRun>(serial, deviceFolder, *m_runWindow);
     m_actions = new WindowActions(this, StringGrid1, m_boxes, [this] { return InputBlocked(); });
     CreateActions();
     ConnectHandlers();

@@ -16,10 +16,6 @@ class QScrollArea;
 class QTimer;
 class QUndoStack;
 
-namespace phonebook {
-class MessageBoxes;
-}
-
 namespace device {
 class ProgrammingRun;
 class RunWindow;
@@ -29,6 +25,7 @@ class SerialLayer;
 namespace app {
 
 class InputBlocker;
+class MessageBoxes;
 class PhoneBookModel;
 class TBevel;
 class TStringGrid;
@@ -50,14 +47,15 @@ public:
     static const char* const Caption;
 
     // The program's window: its ports are the system's serial ports.
-    explicit TForm1(phonebook::MessageBoxes& boxes, QWidget* parent = nullptr);
+    explicit TForm1(MessageBoxes& boxes, QWidget* parent = nullptr);
     // A window whose programming run opens its ports through `serial`, with
     // the port names leading into `deviceFolder` instead of "/dev".
-    TForm1(phonebook::MessageBoxes& boxes, device::SerialLayer& serial,
-           const std::string& deviceFolder, QWidget* parent = nullptr);
+    TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::string& deviceFolder,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     phonebook::PhoneBookTable& Table() { return m_table; }
+    MessageBoxes& Boxes() { return m_boxes; }
     // The programming run: the port, its settings, PortError and RecordIndex.
     device::ProgrammingRun& Programming() { return *m_run; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
@@ -160,7 +158,7 @@ private:
     void Run(Handler&& handler);
     std::unique_ptr<device::RunWindow> CreateRunWindow();
 
-    phonebook::MessageBoxes& m_boxes;
+    MessageBoxes& m_boxes;
     phonebook::PhoneBookTable m_table;
     // A child of the window that reads m_table: ~TForm1 deletes it while the
     // table is still there.

@@ -5,9 +5,9 @@
 #include <QString>
 
 #include "app/form1.h"
+#include "app/message_boxes.h"
 #include "app/qt_text.h"
 #include "phonebook/entry_editor.h"
-#include "phonebook/message_boxes.h"
 
 namespace app {
 
@@ -20,8 +20,6 @@ namespace {
 using phonebook::EditorMessage;
 using phonebook::EditorOutcome;
 using phonebook::EntryTexts;
-using phonebook::MessageBoxes;
-
 std::string BoxText(const QLineEdit* box) {
     return FromQString(box->text());
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/form1.h"
+#include "app/message_boxes.h"
 #include "device/programming_run.h"
 
 namespace app {
@@ -15,7 +16,7 @@ namespace app {
 namespace {
 
 // The run's view of the window: Label4, Label5, whether the window takes
-// input, and Timer1.
+// input, Timer1, and the error box.
 class Form1RunWindow : public device::RunWindow {
 public:
     explicit Form1RunWindow(TForm1& form) : m_form(form) {}
@@ -26,16 +27,16 @@ public:
     void SetStatus(const std::string& text) override {
         m_form.ShowRunStatus(QString::fromStdString(text));
     }
-    void SetWindowEnabled(bool enabled) override {
+    void SetInputBlocked(bool blocked) override {
         // While a run lasts the window takes no input, but nothing in it is
         // disabled: the run's labels are drawn in their usual colours and the
         // focus stays where it is. Should it have gone elsewhere all the same,
         // the control that had it gets it back when the run ends.
-        if (!enabled) {
+        if (blocked) {
             m_focused = m_form.focusWidget();
         }
-        m_form.SetInputBlocked(!enabled);
-        if (enabled && m_focused != nullptr && m_focused->isEnabled() &&
+        m_form.SetInputBlocked(blocked);
+        if (!blocked && m_focused != nullptr && m_focused->isEnabled() &&
             m_form.focusWidget() != m_focused) {
             m_focused->setFocus(Qt::OtherFocusReason);
         }
@@ -51,6 +52,9 @@ public:
         return false;
     }
     void StopTimer() override { m_form.Timer1->stop(); }
+    void ReportError(const std::string& text, const std::string&) override {
+        m_form.Boxes().ShowError(text);
+    }
 
 private:
     TForm1& m_form;

@@ -2,7 +2,7 @@
 #include "app/program_application.h"
 
 #include "app/exception_box.h"
-#include "phonebook/message_boxes.h"
+#include "app/message_boxes.h"
 
 namespace app {
 

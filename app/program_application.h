@@ -3,13 +3,9 @@
 
 #include <QApplication>
 
-namespace phonebook {
-class MessageBoxes;
-}
-
 namespace app {
 
-using phonebook::MessageBoxes;
+class MessageBoxes;
 
 // The application object. Every handler of the window catches its own
 // exceptions; should one still come through from Qt's event delivery, it is

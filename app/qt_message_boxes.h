@@ -4,13 +4,11 @@
 #include <QPointer>
 #include <string>
 
-#include "phonebook/message_boxes.h"
+#include "app/message_boxes.h"
 
 class QWidget;
 
 namespace app {
-
-using phonebook::MessageBoxes;
 
 // The message boxes as the user sees them: QMessageBox dialogs built at the
 // moment they are shown, modal for the whole program and centred on the

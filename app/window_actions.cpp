@@ -36,7 +36,7 @@ bool IsEditBoxKey(const QKeyEvent* key) {
 
 }  // namespace
 
-WindowActions::WindowActions(QWidget* window, QWidget* grid, phonebook::MessageBoxes& boxes,
+WindowActions::WindowActions(QWidget* window, QWidget* grid, MessageBoxes& boxes,
                              std::function<bool()> inputBlocked)
     : QObject(window),
       m_window(window),

@@ -13,11 +13,9 @@ class QMenu;
 class QPoint;
 class QWidget;
 
-namespace phonebook {
-class MessageBoxes;
-}
-
 namespace app {
+
+class MessageBoxes;
 
 // The window's actions that have no button of their own, in one menu: the
 // right-click menu of the grid and of the window, which the Menu key,
@@ -50,7 +48,7 @@ public:
     // keep their own Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+C, Ctrl+X and Ctrl+V.
     enum class Scope { Grid, Window };
 
-    WindowActions(QWidget* window, QWidget* grid, phonebook::MessageBoxes& boxes,
+    WindowActions(QWidget* window, QWidget* grid, MessageBoxes& boxes,
                   std::function<bool()> inputBlocked);
 
     // Adds an action at the end of its group and returns it, for its texts
@@ -78,7 +76,7 @@ protected:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_grid;
-    phonebook::MessageBoxes& m_boxes;
+    MessageBoxes& m_boxes;
     std::function<bool()> m_inputBlocked;
     QMenu* m_menu;
     // The line that ends each group; a group's actions go in before it.

@@ -31,20 +31,20 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/message_boxes.h"
 #include "device/device_record.h"
 #include "device/port_paths.h"
 #include "device/serial_layer.h"
-#include "device/termios_serial_layer.h"
-#include "phonebook/message_boxes.h"
+#include "device/serial_layer_posix.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 
 namespace {
 
+using app::MessageBoxes;
 using app::TForm1;
 using device::DeviceRecord;
 using device::PortPath;
-using phonebook::MessageBoxes;
 using phonebook::PhoneBookTable;
 using storage::DataFileName;
 using storage::FormatTableFile;
@@ -231,8 +231,7 @@ int main(int argc, char** argv) {
     // in the line's folder, and times the run as the program makes it.
     const std::string noProcesses = devices + "/no-processes";
     mkdir(noProcesses.c_str(), 0700);
-    device::TermiosSerialLayer serial(device::TermiosSerialLayer::DefaultWriteTimeoutMs, devices,
-                                      noProcesses);
+    device::TermiosSerialLayer serial(device::WriteTimeoutMs, devices, noProcesses);
     TForm1 window(boxes, serial, devices);
     FillTable(window.Table());
     // The window loads the data file when it first comes up: the same table.

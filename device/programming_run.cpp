@@ -6,14 +6,12 @@
 #include "device/device_record.h"
 #include "device/port_paths.h"
 #include "device/run_messages.h"
-#include "phonebook/message_boxes.h"
 #include "phonebook/phone_book_table.h"
 
 namespace device {
 
-ProgrammingRun::ProgrammingRun(SerialLayer& serial, std::string deviceFolder, MessageBoxes& boxes,
-                               RunWindow& window)
-    : m_serial(serial), m_deviceFolder(std::move(deviceFolder)), m_boxes(boxes), m_window(window) {}
+ProgrammingRun::ProgrammingRun(SerialLayer& serial, std::string deviceFolder, RunWindow& window)
+    : m_serial(serial), m_deviceFolder(std::move(deviceFolder)), m_window(window) {}
 
 ProgrammingRun::~ProgrammingRun() {
     if (m_portHandle != InvalidSerialHandle) {
@@ -24,7 +22,7 @@ ProgrammingRun::~ProgrammingRun() {
 bool ProgrammingRun::CheckSlots(const PhoneBookTable& table) {
     const auto beyond = phonebook::FindSlotBeyondLimits(table);
     if (beyond) {
-        m_boxes.ShowError(SlotBeyondLimitsMessage(*beyond));
+        m_window.ReportError(SlotBeyondLimitsMessage(*beyond), "");
         return false;
     }
     return true;
@@ -40,7 +38,7 @@ void ProgrammingRun::OpenPort(const std::string& portName) {
     }
     if (m_portHandle == InvalidSerialHandle) {
         m_portError = true;
-        m_boxes.ShowError(PortErrorMessage);
+        m_window.ReportError(PortErrorMessage, "");
         return;
     }
     m_portError = false;
@@ -74,7 +72,7 @@ void ProgrammingRun::Start() {
     m_recordIndex = 0;
     m_status = ProgrammingStatus;
     m_window.SetStatus(m_status);
-    m_window.SetWindowEnabled(false);
+    m_window.SetInputBlocked(true);
     m_running = true;
     if (!m_window.StartTimer()) {
         // No run: the window is as it was, the port let go.
@@ -82,8 +80,8 @@ void ProgrammingRun::Start() {
         ClosePort();
         m_status = before;
         m_window.SetStatus(m_status);
-        m_window.SetWindowEnabled(true);
-        m_boxes.ShowError(TimerFailedMessage);
+        m_window.SetInputBlocked(false);
+        m_window.ReportError(TimerFailedMessage, "");
     }
 }
 
@@ -121,7 +119,7 @@ void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
         m_status = ProgrammingEndStatus;
         m_window.SetStatus(m_status);
         ClosePort();
-        m_window.SetWindowEnabled(true);
+        m_window.SetInputBlocked(false);
     }
     ++m_recordIndex;
 }
@@ -133,8 +131,8 @@ void ProgrammingRun::Abort(const std::string& message) {
     m_status.clear();
     m_window.SetStatus(m_status);
     ClosePort();
-    m_window.SetWindowEnabled(true);
-    m_boxes.ShowError(message);
+    m_window.SetInputBlocked(false);
+    m_window.ReportError(message, "");
 }
 
 void ProgrammingRun::ClosePort() {

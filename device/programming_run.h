@@ -7,13 +7,11 @@
 #include "device/serial_layer.h"
 
 namespace phonebook {
-class MessageBoxes;
 class PhoneBookTable;
 }  // namespace phonebook
 
 namespace device {
 
-using phonebook::MessageBoxes;
 using phonebook::PhoneBookTable;
 
 // The parts of the main window that a programming run drives. Texts are
@@ -26,14 +24,18 @@ public:
     virtual void SetProgress(const std::string& text) = 0;
     // Label5: the run's status.
     virtual void SetStatus(const std::string& text) = 0;
-    // The whole window, which takes no input while a run lasts (it is
-    // disabled, in the sense that no control can be used); its contents are
-    // still drawn as usual, so the labels show the progress.
-    virtual void SetWindowEnabled(bool enabled) = 0;
+    // The whole window takes no input while a run lasts, so that no control
+    // can be used; its contents are still drawn as usual, so the labels show
+    // the progress.
+    virtual void SetInputBlocked(bool blocked) = 0;
     // Timer1, whose every tick sends one record; false when the system has
     // no timer to give.
     virtual bool StartTimer() = 0;
     virtual void StopTimer() = 0;
+    // Tells the user what went wrong, in the error box: `text` as its text,
+    // and `details`, where not empty, as more for those who ask for it.
+    // Returns when the user has closed it.
+    virtual void ReportError(const std::string& text, const std::string& details) = 0;
 };
 
 // The programming run: opens and sets up the chosen serial port, then sends
@@ -42,26 +44,25 @@ public:
 // start of a run to its end, and the position of the next record.
 //
 // States: idle (no port held, the window taking input) and running (the port
-// held, the window taking none, the timer going). A run ends early, with an error box
-// and without the end text, when the system reports a write as failed, when
+// held, the window taking none, the timer going). A run ends early, with an
+// error reported and without the end text, when the system reports a write as failed, when
 // the port does not send out the last record, or when the slot due to go out
 // is beyond the table's limits.
 class ProgrammingRun {
 public:
-    ProgrammingRun(SerialLayer& serial, std::string deviceFolder, MessageBoxes& boxes,
-                   RunWindow& window);
+    ProgrammingRun(SerialLayer& serial, std::string deviceFolder, RunWindow& window);
     ~ProgrammingRun();
     ProgrammingRun(const ProgrammingRun&) = delete;
     ProgrammingRun& operator=(const ProgrammingRun&) = delete;
 
     // Before the port is opened: a slot beyond the table's limits would go
-    // out as a corrupt record. Shows the error box for the first such slot
-    // and gives false; the run must not start then.
+    // out as a corrupt record. Reports the first such slot and gives false; the run must not start
+    // then.
     bool CheckSlots(const PhoneBookTable& table);
     // Opens the port named portName ("COM1", "COM2" or "COM3") exclusively
     // and sets its line to 4800 baud, 8 data bits, no parity, 2 stop bits, no
     // flow control, DTR off, RTS off, on and off again. A port that cannot be
-    // opened or set up gets the error box, and PortError().
+    // opened or set up is reported, and PortError() is set.
     void OpenPort(const std::string& portName);
     // After a successful OpenPort: position 0 next, "Programowanie", the
     // window taking no input, the timer started.
@@ -91,7 +92,6 @@ private:
 
     SerialLayer& m_serial;
     std::string m_deviceFolder;
-    MessageBoxes& m_boxes;
     RunWindow& m_window;
 
     std::string m_portName;

@@ -15,6 +15,11 @@ namespace device {
 using SerialHandle = std::intptr_t;
 inline constexpr SerialHandle InvalidSerialHandle = -1;
 
+// How long a write may wait for the port to take its bytes, and Drain for
+// the port's output queue to shrink, before it fails: counted from the
+// start of the write, and from the drain's last progress.
+inline constexpr int WriteTimeoutMs = 2000;
+
 // What the programming run needs of the system's serial ports. The program
 // uses the system's own layer; tests hand in a recording fake.
 class SerialLayer {

@@ -75,7 +75,7 @@ if [ "${1:-}" = "--run-tests" ]; then
     done
 
     # The line as the Linux side reads it after the run has set it up.
-    serial_test="$tests_dir/win32_serial_layer_test.exe"
+    serial_test="$tests_dir/serial_layer_win32_test.exe"
     if [ -f "$serial_test" ]; then
         say "--- COM1's line settings, read on the Linux side"
         com1=$PROGRAMATOR_WINE_COM1

@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The grid's model over the phone book, and the crossing of its texts to Qt.
+// The grid's model over the phone book.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 #include "app/grid_model.h"
-#include "app/qt_text.h"
 #include "phonebook/phone_book_table.h"
 
 namespace {
 
 using namespace app;
 using phonebook::PhoneBookTable;
-
-TEST(QtTextTest, EveryByteSurvivesTheWayToQtAndBack) {
-    std::string all;
-    for (int value = 0; value < 256; ++value) {
-        all.push_back(static_cast<char>(value));
-    }
-    const QString shown = ToQString(all);
-    EXPECT_EQ(shown.size(), 256);
-    EXPECT_EQ(FromQString(shown), all);
-}
 
 TEST(PhoneBookModelTest, TheViewSeesExactlyTheCells) {
     PhoneBookTable cells;

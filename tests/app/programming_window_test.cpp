@@ -27,9 +27,10 @@
 #include "device/device_record.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"
-#include "device/termios_serial_layer.h"
+#include "device/serial_layer_posix.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
+#include "support/click_counter.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_serial_layer.h"
@@ -163,23 +164,12 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         boxes.shown.clear();
-        for (QPushButton* button :
-             {window->BitBtn1, window->Button1, window->Button2, window->Button3}) {
-            spies.emplace_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
-        }
+        clicks = ClickCounter({window->BitBtn1, window->Button1, window->Button2, window->Button3});
     }
 
     // The clicks of BitBtn1, Button1, Button2 and Button3 since the last
-    // call; an accelerator clicks some 100 ms after its key.
-    std::vector<int> TakeClicks() {
-        QTest::qWait(200);
-        std::vector<int> counts;
-        for (auto& spy : spies) {
-            counts.push_back(static_cast<int>(spy->count()));
-            spy->clear();
-        }
-        return counts;
-    }
+    // call.
+    std::vector<int> TakeClicks() { return clicks.Take(); }
 
     void ClickThroughTheWindow(QWidget* control) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
@@ -197,7 +187,7 @@ protected:
 
     int GridScroll() const { return window->StringGrid1->verticalScrollBar()->value(); }
 
-    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    ClickCounter clicks;
 };
 
 // The darkest pixel of the control as it is drawn now: text in the usual

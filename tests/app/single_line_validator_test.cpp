@@ -23,7 +23,7 @@ using namespace phonebook;
 using namespace storage;
 using namespace app;
 
-TEST(SingleLineTextTest, ThePositionInTheBoxStaysAfterWhatWasInserted) {
+TEST(SingleLineValidatorTest, ThePositionInTheBoxStaysAfterWhatWasInserted) {
     SingleLineValidator validator;
     QString text = QStringLiteral("ab\r\ncd|ef");
     int position = 7;  // after "|"
@@ -32,7 +32,7 @@ TEST(SingleLineTextTest, ThePositionInTheBoxStaysAfterWhatWasInserted) {
     EXPECT_EQ(position, 6);
 }
 
-TEST(SingleLineTextTest, APastedAddressIsStoredOnOneLineAndEverySlotSurvivesTheFile) {
+TEST(SingleLineValidatorTest, APastedAddressIsStoredOnOneLineAndEverySlotSurvivesTheFile) {
     TemporaryDirectory folder;
     RecordingMessageBoxes boxes;
     auto window = MakeTestWindow(boxes);

@@ -30,6 +30,7 @@
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/in_out_error.h"
+#include "support/click_counter.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
@@ -418,37 +419,19 @@ protected:
              {window->BitBtn1, window->Button1, window->Button2, window->Button3}) {
             // The handlers themselves are not under test here.
             QObject::disconnect(button, &QPushButton::clicked, window.get(), nullptr);
-            spies.emplace_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
         }
+        clicks = ClickCounter({window->BitBtn1, window->Button1, window->Button2, window->Button3});
     }
 
     // The clicks of BitBtn1, Button1, Button2, Button3 since the last call.
-    // Accelerators click by animation, some 100 ms after the key: the first
-    // click is awaited for up to a second, then late ones for a little more.
-    std::vector<int> TakeClicks() {
-        auto total = [this] {
-            qsizetype sum = 0;
-            for (auto& spy : spies) {
-                sum += spy->count();
-            }
-            return sum;
-        };
-        (void)QTest::qWaitFor([&] { return total() > 0; }, 1000);
-        QTest::qWait(50);
-        std::vector<int> counts;
-        for (auto& spy : spies) {
-            counts.push_back(static_cast<int>(spy->count()));
-            spy->clear();
-        }
-        return counts;
-    }
+    std::vector<int> TakeClicks() { return clicks.Take(); }
 
     void Focus(QWidget* control) {
         control->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
     }
 
-    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    ClickCounter clicks;
 };
 
 TEST_F(WindowKeyboardTest, FocusStartsOnTheGrid) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The programming run without a window: the port's set-up sequence, the
-// record stream, the run's states and how a run ends, through a recording
-// serial layer and a recording stand-in for the window.
+// record stream, the run's states, how a run ends and what it reports,
+// through a recording serial layer and a recording stand-in for the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include "device/programming_run.h"
 #include "device/run_messages.h"
 #include "phonebook/phone_book_table.h"
-#include "support/recording_message_boxes.h"
+#include "support/recording_run_window.h"
 #include "support/recording_serial_layer.h"
 #ifdef _WIN32
 #include <filesystem>
@@ -20,7 +20,7 @@
 #include "support/pseudo_terminal_port.h"
 #endif
 #ifndef _WIN32
-#include "device/termios_serial_layer.h"
+#include "device/serial_layer_posix.h"
 #endif
 
 namespace {
@@ -29,7 +29,6 @@ using namespace phonebook;
 using namespace device;
 
 using Kind = RecordingSerialLayer::Call::Kind;
-using Box = RecordingMessageBoxes::Kind;
 
 #ifdef _WIN32
 // An empty folder for the run to look its ports up in, named as Windows'
@@ -63,44 +62,6 @@ std::string DeviceOf(const DeviceFolder& devices, int number) {
 #endif
 }
 
-// Label4, Label5, the window's enabled state and Timer1, as the run leaves
-// them; every change is logged with the serial calls, to see their order.
-class RecordingRunWindow : public RunWindow {
-public:
-    explicit RecordingRunWindow(std::vector<std::string>& log) : m_log(log) {}
-
-    void SetProgress(const std::string& text) override {
-        progress = text;
-        m_log.push_back("progress " + text);
-    }
-    void SetStatus(const std::string& text) override {
-        status = text;
-        m_log.push_back("status " + text);
-    }
-    void SetWindowEnabled(bool on) override {
-        enabled = on;
-        m_log.push_back(on ? "enable" : "disable");
-    }
-    bool StartTimer() override {
-        m_log.push_back("start timer");
-        timerRunning = timerWorks;
-        return timerWorks;
-    }
-    void StopTimer() override {
-        m_log.push_back("stop timer");
-        timerRunning = false;
-    }
-
-    std::string progress;
-    std::string status;
-    bool enabled = true;
-    bool timerRunning = false;
-    bool timerWorks = true;
-
-private:
-    std::vector<std::string>& m_log;
-};
-
 // The settings a port has before the program sets it up: everything the
 // device's line must not have, and special characters to be kept.
 PortSettings PortAsFound() {
@@ -123,6 +84,29 @@ PortSettings PortAsFound() {
     return settings;
 }
 
+// A run of its own on a recording port, for the cases where the port fails:
+// the port fails as the case says, and the window logs into the port's log.
+struct FailingRun {
+    explicit FailingRun(const DeviceFolder& devices) : run(serial, devices.Path(), window) {
+        serial.current = PortAsFound();
+    }
+    FailingRun(const FailingRun&) = delete;
+    FailingRun& operator=(const FailingRun&) = delete;
+
+    // Opens COM1, starts the run and ticks until it ends (or 130 ticks).
+    void RunToTheEnd(const PhoneBookTable& table) {
+        run.OpenPort("COM1");
+        run.Start();
+        for (int tick = 0; tick < 130 && window.timerRunning; ++tick) {
+            run.SendRecord(table);
+        }
+    }
+
+    RecordingSerialLayer serial;
+    RecordingRunWindow window{serial.log};
+    ProgrammingRun run;
+};
+
 class ProgrammingRunTest : public ::testing::Test {
 protected:
     ProgrammingRunTest() { serial.current = PortAsFound(); }
@@ -141,9 +125,8 @@ protected:
 
     DeviceFolder devices;
     RecordingSerialLayer serial;
-    RecordingMessageBoxes boxes;
     RecordingRunWindow window{serial.log};
-    ProgrammingRun run{serial, devices.Path(), boxes, window};
+    ProgrammingRun run{serial, devices.Path(), window};
     PhoneBookTable table;
 };
 
@@ -159,7 +142,7 @@ TEST_F(ProgrammingRunTest, OpenPortSetsTheLineUpInThreeSettingsWithOneRtsPulse) 
     EXPECT_EQ(run.PortHandle(), serial.handle);
     EXPECT_EQ(serial.HeldPorts(), 1);
     EXPECT_FALSE(serial.wrongHandleSeen);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(window.errors.empty());
 
     const std::vector<PortSettings> applied = serial.Applied();
     ASSERT_EQ(applied.size(), 3u);
@@ -211,25 +194,23 @@ TEST_F(ProgrammingRunTest, APortThatCannotBeOpenedOrSetUpGetsTheBoxAndIsLetGo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingSerialLayer failing;
-        failing.failOpen = c.failOpen;
-        failing.failRead = c.failRead;
-        failing.failApply = c.failApply;
-        RecordingMessageBoxes shown;
-        std::vector<std::string> log;
-        RecordingRunWindow untouched(log);
-        ProgrammingRun failed(failing, devices.Path(), shown, untouched);
+        FailingRun failing(devices);
+        failing.serial.failOpen = c.failOpen;
+        failing.serial.failRead = c.failRead;
+        failing.serial.failApply = c.failApply;
 
-        failed.OpenPort("COM3");
+        failing.run.OpenPort("COM3");
 
-        EXPECT_EQ(failing.Kinds(), c.calls);
-        EXPECT_EQ(failing.calls.front().path, DeviceOf(devices, 3));
-        EXPECT_TRUE(failed.PortError());
-        EXPECT_EQ(failed.PortHandle(), InvalidSerialHandle);
-        EXPECT_EQ(failing.HeldPorts(), 0);
-        EXPECT_EQ(shown.shown,
-                  std::vector<RecordingMessageBoxes::Shown>({{Box::Error, PortErrorMessage}}));
-        EXPECT_TRUE(log.empty()) << "the window is not touched";
+        EXPECT_EQ(failing.serial.Kinds(), c.calls);
+        EXPECT_EQ(failing.serial.calls.front().path, DeviceOf(devices, 3));
+        EXPECT_TRUE(failing.run.PortError());
+        EXPECT_EQ(failing.run.PortHandle(), InvalidSerialHandle);
+        EXPECT_EQ(failing.serial.HeldPorts(), 0);
+        EXPECT_EQ(failing.window.ErrorTexts(), std::vector<std::string>({PortErrorMessage}));
+        EXPECT_EQ(failing.window.progress, "") << "the window is not touched";
+        EXPECT_EQ(failing.window.status, "");
+        EXPECT_FALSE(failing.window.inputBlocked);
+        EXPECT_FALSE(failing.window.timerRunning);
     }
 }
 
@@ -256,7 +237,7 @@ TEST_F(ProgrammingRunTest, AWholeRunSendsTheTableAndEndsInTheRunsOrder) {
     serial.log.clear();
     run.Start();
     EXPECT_EQ(serial.log,
-              std::vector<std::string>({"status Programowanie", "disable", "start timer"}));
+              std::vector<std::string>({"status Programowanie", "block input", "start timer"}));
     EXPECT_EQ(run.RecordIndex(), 0);
     EXPECT_TRUE(run.Running());
 
@@ -272,7 +253,7 @@ TEST_F(ProgrammingRunTest, AWholeRunSendsTheTableAndEndsInTheRunsOrder) {
         if (p == 127) {
             expected.insert(expected.end(),
                             {"stop timer", "progress ", "status Koniec zapisywania pamięci",
-                             "close", "enable"});
+                             "close", "take input"});
         }
         ASSERT_EQ(serial.log, expected);
         EXPECT_EQ(run.RecordIndex(), p + 1);
@@ -283,7 +264,7 @@ TEST_F(ProgrammingRunTest, AWholeRunSendsTheTableAndEndsInTheRunsOrder) {
     EXPECT_EQ(run.PortHandle(), InvalidSerialHandle);
     EXPECT_EQ(serial.HeldPorts(), 0);
     EXPECT_FALSE(serial.wrongHandleSeen);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(window.errors.empty());
 
     // A stray tick after the end sends nothing.
     run.SendRecord(table);
@@ -318,36 +299,32 @@ TEST_F(ProgrammingRunTest, AFailedWriteEndsTheRunAtOnceWithoutTheSuccessText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingSerialLayer failing;
-        failing.failWriteFrom = c.failWriteFrom;
-        RecordingMessageBoxes shown;
-        RecordingRunWindow form(failing.log);
-        ProgrammingRun failed(failing, devices.Path(), shown, form);
-        failed.OpenPort("COM1");
-        failed.Start();
-        for (int tick = 0; tick < 130 && form.timerRunning; ++tick) {
-            failed.SendRecord(table);
-        }
+        FailingRun failing(devices);
+        failing.serial.failWriteFrom = c.failWriteFrom;
+        failing.RunToTheEnd(table);
 
-        EXPECT_EQ(shown.shown, std::vector<RecordingMessageBoxes::Shown>(
-                                   {{Box::Error, AtPosition(WriteFailedMessage, c.position)}}));
-        EXPECT_FALSE(form.timerRunning);
-        EXPECT_FALSE(failed.Running());
-        EXPECT_TRUE(form.enabled);
-        EXPECT_EQ(form.progress, "");
-        EXPECT_EQ(form.status, "");
-        EXPECT_EQ(failing.HeldPorts(), 0);
-        EXPECT_EQ(failed.RecordIndex(), c.position);
+        const std::string message = AtPosition(WriteFailedMessage, c.position);
+        EXPECT_EQ(failing.window.ErrorTexts(), std::vector<std::string>({message}));
+        EXPECT_FALSE(failing.window.timerRunning);
+        EXPECT_FALSE(failing.run.Running());
+        EXPECT_FALSE(failing.window.inputBlocked);
+        EXPECT_EQ(failing.window.progress, "");
+        EXPECT_EQ(failing.window.status, "");
+        EXPECT_EQ(failing.serial.HeldPorts(), 0);
+        EXPECT_EQ(failing.run.RecordIndex(), c.position);
         // The writes before the failed one went out; that record stays incomplete.
         const int before = c.failWriteFrom - 1;
         const std::size_t fieldBytes[] = {0, 16, 32};
-        EXPECT_EQ(failing.Written().size(), 33u * (before / 3) + fieldBytes[before % 3]);
-        // The box comes last, when the window can be used again.
-        EXPECT_EQ(failing.log.back(), "enable");
-        const auto ended = std::find(failing.log.begin(), failing.log.end(), "write failed");
-        ASSERT_NE(ended, failing.log.end());
-        EXPECT_EQ(std::count(ended, failing.log.end(), "write failed"), 1)
-            << "nothing more is written";
+        EXPECT_EQ(failing.serial.Written().size(),
+                  33u * static_cast<std::size_t>(before / 3) + fieldBytes[before % 3]);
+        // The error comes last, when the window can be used again.
+        const std::vector<std::string>& log = failing.serial.log;
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "take input");
+        EXPECT_EQ(log.back(), "error " + message);
+        const auto ended = std::find(log.begin(), log.end(), "write failed");
+        ASSERT_NE(ended, log.end());
+        EXPECT_EQ(std::count(ended, log.end(), "write failed"), 1) << "nothing more is written";
     }
 }
 
@@ -357,61 +334,53 @@ TEST_F(ProgrammingRunTest, TheEndTextComesOnlyOnceThePortHasSentTheLastRecord) {
         bool failDrain;
         std::vector<std::string> end;
         std::string status;
-        std::vector<RecordingMessageBoxes::Shown> shown;
+        std::vector<std::string> errors;
     } cases[] = {
         {"the queue empties",
          false,
          {"write 1", "drain", "progress 127", "stop timer", "progress ",
-          "status Koniec zapisywania pamięci", "close", "enable"},
+          "status Koniec zapisywania pamięci", "close", "take input"},
          ProgrammingEndStatus,
          {}},
         {"the queue never empties",
          true,
-         {"write 1", "drain failed", "stop timer", "progress ", "status ", "close", "enable"},
+         {"write 1", "drain failed", "stop timer", "progress ", "status ", "close", "take input",
+          "error Błąd przesyłania danych do urządzenia\nna pozycji 127"},
          "",
-         {{Box::Error, "Błąd przesyłania danych do urządzenia\nna pozycji 127"}}},
+         {"Błąd przesyłania danych do urządzenia\nna pozycji 127"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingSerialLayer port;
-        port.failDrain = c.failDrain;
-        RecordingMessageBoxes shown;
-        RecordingRunWindow form(port.log);
-        ProgrammingRun ending(port, devices.Path(), shown, form);
-        ending.OpenPort("COM1");
-        ending.Start();
-        for (int tick = 0; tick < 128; ++tick) {
-            ending.SendRecord(table);
-        }
+        FailingRun ending(devices);
+        ending.serial.failDrain = c.failDrain;
+        ending.RunToTheEnd(table);
 
-        ASSERT_GE(port.log.size(), c.end.size());
-        EXPECT_EQ(std::vector<std::string>(port.log.end() - static_cast<long>(c.end.size()),
-                                           port.log.end()),
+        const std::vector<std::string>& log = ending.serial.log;
+        ASSERT_GE(log.size(), c.end.size());
+        EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(c.end.size()), log.end()),
                   c.end);
-        EXPECT_EQ(std::count(port.log.begin(), port.log.end(), c.end[1]), 1)
+        EXPECT_EQ(std::count(log.begin(), log.end(), c.end[1]), 1)
             << "one drain, after the last record";
-        EXPECT_EQ(form.status, c.status);
-        EXPECT_EQ(shown.shown, c.shown);
-        EXPECT_EQ(port.Written(), Stream()) << "every record went to the port";
-        EXPECT_FALSE(form.timerRunning);
-        EXPECT_FALSE(ending.Running());
-        EXPECT_TRUE(form.enabled);
-        EXPECT_EQ(port.HeldPorts(), 0);
+        EXPECT_EQ(ending.window.status, c.status);
+        EXPECT_EQ(ending.window.ErrorTexts(), c.errors);
+        EXPECT_EQ(ending.serial.Written(), Stream()) << "every record went to the port";
+        EXPECT_FALSE(ending.window.timerRunning);
+        EXPECT_FALSE(ending.run.Running());
+        EXPECT_FALSE(ending.window.inputBlocked);
+        EXPECT_EQ(ending.serial.HeldPorts(), 0);
     }
 }
 
 TEST_F(ProgrammingRunTest, ATimerThatCannotStartLeavesNoRun) {
     StartAndTick(128);  // Label5 then reads "Koniec zapisywania pamięci"
-    boxes.shown.clear();
     window.timerWorks = false;
 
     run.OpenPort("COM1");
     run.Start();
 
-    EXPECT_EQ(boxes.shown,
-              std::vector<RecordingMessageBoxes::Shown>({{Box::Error, TimerFailedMessage}}));
+    EXPECT_EQ(window.ErrorTexts(), std::vector<std::string>({TimerFailedMessage}));
     EXPECT_FALSE(run.Running());
-    EXPECT_TRUE(window.enabled);
+    EXPECT_FALSE(window.inputBlocked);
     EXPECT_EQ(window.status, ProgrammingEndStatus);
     EXPECT_EQ(serial.HeldPorts(), 0);
     const std::size_t sent = serial.Written().size();
@@ -421,12 +390,12 @@ TEST_F(ProgrammingRunTest, ATimerThatCannotStartLeavesNoRun) {
 
 TEST_F(ProgrammingRunTest, ATableBeyondTheLimitsIsRefusedBeforeAnyPortIsOpened) {
     EXPECT_TRUE(run.CheckSlots(table));
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(window.errors.empty());
 
     table.SetSlotNumber(77, "12-34");
     EXPECT_FALSE(run.CheckSlots(table));
-    EXPECT_EQ(boxes.shown, std::vector<RecordingMessageBoxes::Shown>(
-                               {{Box::Error, "Nr telefonu na pozycji 77\nmusi być liczbą"}}));
+    EXPECT_EQ(window.ErrorTexts(),
+              std::vector<std::string>({"Nr telefonu na pozycji 77\nmusi być liczbą"}));
     EXPECT_TRUE(serial.calls.empty());
 }
 
@@ -436,17 +405,17 @@ TEST_F(ProgrammingRunTest, ASlotSpoiltDuringARunEndsItBeforeItsRecordGoesOut) {
     run.SendRecord(table);
 
     EXPECT_EQ(serial.Written().size(), 3u * 33);
-    EXPECT_EQ(boxes.shown, std::vector<RecordingMessageBoxes::Shown>(
-                               {{Box::Error, AtPosition(SlotDescriptionTooLongMessage, 3)}}));
+    EXPECT_EQ(window.ErrorTexts(),
+              std::vector<std::string>({AtPosition(SlotDescriptionTooLongMessage, 3)}));
     EXPECT_FALSE(window.timerRunning);
-    EXPECT_TRUE(window.enabled);
+    EXPECT_FALSE(window.inputBlocked);
     EXPECT_EQ(serial.HeldPorts(), 0);
 }
 
 TEST_F(ProgrammingRunTest, APortStillHeldIsLetGoWithTheRun) {
     {
         RecordingRunWindow form(serial.log);
-        ProgrammingRun held(serial, devices.Path(), boxes, form);
+        ProgrammingRun held(serial, devices.Path(), form);
         held.OpenPort("COM1");
         held.Start();
         held.SendRecord(table);
@@ -463,11 +432,9 @@ TEST(ProgrammingRunOnALineTest, AHealthyLineEndsTheRunWithTheEndText) {
     DeviceFolder devices;
     devices.Link("COM1", line.Path());
     // The device folder serves as the lock folder too.
-    TermiosSerialLayer serial(TermiosSerialLayer::DefaultWriteTimeoutMs, devices.Path());
-    RecordingMessageBoxes boxes;
-    std::vector<std::string> log;
-    RecordingRunWindow window(log);
-    ProgrammingRun run(serial, devices.Path(), boxes, window);
+    TermiosSerialLayer serial(WriteTimeoutMs, devices.Path());
+    RecordingRunWindow window;
+    ProgrammingRun run(serial, devices.Path(), window);
     PhoneBookTable table;
     table.SetSlotDescription(127, "Ostatni");
     table.SetSlotNumber(127, "0123456789");
@@ -484,7 +451,7 @@ TEST(ProgrammingRunOnALineTest, AHealthyLineEndsTheRunWithTheEndText) {
 
     EXPECT_EQ(received, RecordStream(table));
     EXPECT_EQ(window.status, ProgrammingEndStatus);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(window.errors.empty());
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.PortHandle(), InvalidSerialHandle);
 }

@@ -39,7 +39,7 @@ using namespace data_file_support;
 // The save and the load in a fresh current folder, as the data file's tests.
 using FileReplaceTest = DataFileTest;
 
-TEST(InOutErrorTest, MessagesFollowTheErrorCode) {
+TEST(PosixInOutErrorTest, MessagesFollowTheErrorCode) {
     const struct {
         int code;
         const char* message;

@@ -28,7 +28,7 @@ using namespace data_file_support;
 // No file in the folder but dane.dat.
 const std::vector<std::string> kNothing;
 
-TEST(InOutErrorTest, MessagesFollowWindowsErrorCodes) {
+TEST(WindowsInOutErrorTest, MessagesFollowWindowsErrorCodes) {
     const struct {
         int code;
         const char* message;
@@ -75,7 +75,10 @@ private:
     HANDLE m_handle;
 };
 
-TEST_F(DataFileTest, ReadOnlyFileLoadsButRefusesTheSaveAndStaysAsItWas) {
+// The data file's save and load on Windows' own file system.
+class WindowsReplaceTest : public DataFileTest {};
+
+TEST_F(WindowsReplaceTest, ReadOnlyFileLoadsButRefusesTheSaveAndStaysAsItWas) {
     const std::string old = "Dom\r\n0123\r\n";
     WriteFileBytes("dane.dat", old);
     ASSERT_TRUE(SetAttributes("dane.dat", FILE_ATTRIBUTE_READONLY));
@@ -93,7 +96,7 @@ TEST_F(DataFileTest, ReadOnlyFileLoadsButRefusesTheSaveAndStaysAsItWas) {
     EXPECT_EQ(LeftoverFiles(m_directory.path()), kNothing);
 }
 
-TEST_F(DataFileTest, SaveCutOffAtAnyByteKeepsTheOldFileWholeAndLeavesNothingBehind) {
+TEST_F(WindowsReplaceTest, SaveCutOffAtAnyByteKeepsTheOldFileWholeAndLeavesNothingBehind) {
     FillTable(m_table, "old");
     WriteTableFile(m_table);
     const std::string old = ReadFileBytes("dane.dat");
@@ -123,7 +126,7 @@ TEST_F(DataFileTest, SaveCutOffAtAnyByteKeepsTheOldFileWholeAndLeavesNothingBehi
     EXPECT_EQ(m_table.GetSlotDescription(0), "newopis0");
 }
 
-TEST_F(DataFileTest, FailedFlushToDiskKeepsTheOldFile) {
+TEST_F(WindowsReplaceTest, FailedFlushToDiskKeepsTheOldFile) {
     WriteFileBytes("dane.dat", "old\r\n");
     FileWriteCalls calls = FileWriteCalls::System();
     calls.flush = [](NativeFile) {
@@ -155,7 +158,7 @@ TEST(KilledSaveChild, SavesUntilItIsKilled) {
     WriteTableFile(table, "dane.dat", calls);
 }
 
-TEST_F(DataFileTest, ASaveKilledWhileWritingLeavesTheOldFileAndNothingBeside) {
+TEST_F(WindowsReplaceTest, ASaveKilledWhileWritingLeavesTheOldFileAndNothingBeside) {
     FillTable(m_table, "old");
     WriteTableFile(m_table);
     const std::string old = ReadFileBytes("dane.dat");
@@ -193,7 +196,7 @@ TEST_F(DataFileTest, ASaveKilledWhileWritingLeavesTheOldFileAndNothingBeside) {
     EXPECT_EQ(LeftoverFiles(m_directory.path()), kNothing);
 }
 
-TEST_F(DataFileTest, ASaveRemovesNewFilesThatCutOffSavesLeftButNoneThatIsHeld) {
+TEST_F(WindowsReplaceTest, ASaveRemovesNewFilesThatCutOffSavesLeftButNoneThatIsHeld) {
     WriteFileBytes("dane.dat", "old\r\n");
     // Left by a save killed after its file was complete.
     const std::string left = ".dane.dat.00001f2a0c3b.tmp";
@@ -230,7 +233,7 @@ void FillPolishTable(PhoneBookTable& table) {
     table.SetSlotNumber(5, "");
 }
 
-TEST_F(DataFileTest, SaveThenLoadGivesTheSameBytesAndCellsBackWithOrWithoutAnOldFile) {
+TEST_F(WindowsReplaceTest, SaveThenLoadGivesTheSameBytesAndCellsBackWithOrWithoutAnOldFile) {
     for (const bool oldFile : {false, true}) {
         SCOPED_TRACE(oldFile ? "over an old file" : "no old file");
         std::filesystem::remove("dane.dat");
@@ -249,7 +252,7 @@ TEST_F(DataFileTest, SaveThenLoadGivesTheSameBytesAndCellsBackWithOrWithoutAnOld
     }
 }
 
-TEST_F(DataFileTest, TheSaveKeepsTheOldFilesAttributes) {
+TEST_F(WindowsReplaceTest, TheSaveKeepsTheOldFilesAttributes) {
     WriteFileBytes("dane.dat", "old\r\n");
     ASSERT_TRUE(SetAttributes("dane.dat", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     const DWORD before = AttributesOf("dane.dat");
@@ -261,7 +264,7 @@ TEST_F(DataFileTest, TheSaveKeepsTheOldFilesAttributes) {
     EXPECT_NE(AttributesOf("dane.dat") & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
-TEST_F(DataFileTest, AFolderNamedDaneDatIsAccessDeniedBothWaysAndStaysAFolder) {
+TEST_F(WindowsReplaceTest, AFolderNamedDaneDatIsAccessDeniedBothWaysAndStaysAFolder) {
     std::filesystem::create_directory("dane.dat");
     FillTable(m_table, "keep");
     EXPECT_EQ(MessageOf([&] { LoadTable(m_table); }), "File access denied");
@@ -271,13 +274,13 @@ TEST_F(DataFileTest, AFolderNamedDaneDatIsAccessDeniedBothWaysAndStaysAFolder) {
     EXPECT_EQ(LeftoverFiles(m_directory.path()), kNothing);
 }
 
-TEST_F(DataFileTest, AFolderThatIsNotThereIsAnInvalidFilename) {
+TEST_F(WindowsReplaceTest, AFolderThatIsNotThereIsAnInvalidFilename) {
     EXPECT_EQ(MessageOf([&] { WriteTableFile(m_table, "missing\\dane.dat"); }), "Invalid filename");
     EXPECT_EQ(MessageOf([&] { LoadTable(m_table, "missing\\dane.dat"); }), "Invalid filename");
     EXPECT_EQ(LeftoverFiles(m_directory.path()), kNothing);
 }
 
-TEST_F(DataFileTest, NamesAreUtf8) {
+TEST_F(WindowsReplaceTest, NamesAreUtf8) {
     // "książka.dat" in UTF-8; the system must see the Polish letters.
     const std::string name =
         "ksi\xC4\x85\xC5\xBC"
@@ -293,7 +296,7 @@ TEST_F(DataFileTest, NamesAreUtf8) {
               ERROR_NO_UNICODE_TRANSLATION);
 }
 
-TEST_F(DataFileTest, AFileHeldWithoutSharingItsDeletionRefusesTheSaveAndStaysAsItWas) {
+TEST_F(WindowsReplaceTest, AFileHeldWithoutSharingItsDeletionRefusesTheSaveAndStaysAsItWas) {
     // Another copy of the program loading the file holds it as the first
     // case does.
     const struct {
@@ -323,7 +326,7 @@ TEST_F(DataFileTest, AFileHeldWithoutSharingItsDeletionRefusesTheSaveAndStaysAsI
     }
 }
 
-TEST_F(DataFileTest, AFileHeldWithFullSharingIsReplaced) {
+TEST_F(WindowsReplaceTest, AFileHeldWithFullSharingIsReplaced) {
     WriteFileBytes("dane.dat", "old\r\n");
     HeldFile other("dane.dat", GENERIC_READ,
                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
@@ -332,7 +335,7 @@ TEST_F(DataFileTest, AFileHeldWithFullSharingIsReplaced) {
     EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
 }
 
-TEST_F(DataFileTest, WhileTheLoadReadsTheFileNobodyMayWriteIt) {
+TEST_F(WindowsReplaceTest, WhileTheLoadReadsTheFileNobodyMayWriteIt) {
     WriteFileBytes("dane.dat", "Dom\r\n");
     InputFile reading("dane.dat");
     HeldFile writer("dane.dat", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);

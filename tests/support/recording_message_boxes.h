@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "phonebook/message_boxes.h"
+#include "app/message_boxes.h"
 
 // Records every box the program shows instead of showing it.
-class RecordingMessageBoxes : public phonebook::MessageBoxes {
+class RecordingMessageBoxes : public app::MessageBoxes {
 public:
     enum class Kind { Error, Information, Exception };
     struct Shown {

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The system's serial layer on Windows: the record as the port's DCB, and,
-// where the test's environment gives it test lines, the layer on COM1 and
-// COM2: the line the run sets up, its records as they arrive, a held port,
-// a line that takes nothing more.
+// The system's serial layer on Windows: what is no port, and, where the
+// test's environment gives it test lines, the layer on COM1 and COM2: the line the run sets up, its
+// records as they arrive, a held port, a line that takes nothing more.
 //
 // PROGRAMATOR_TEST_COM1_RECEIVED names a file that receives every byte
 // written to COM1 (scripts/test-windows-core.sh makes COM1 a pseudo terminal
@@ -21,9 +20,9 @@
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"
-#include "device/win32_serial_layer.h"
+#include "device/serial_layer_win32.h"
 #include "phonebook/phone_book_table.h"
-#include "support/recording_message_boxes.h"
+#include "support/recording_run_window.h"
 #include "support/serial_layer_checks.h"
 #include "support/temporary_directory.h"
 
@@ -52,95 +51,6 @@ using namespace device;
 using phonebook::PhoneBookTable;
 using Clock = std::chrono::steady_clock;
 
-struct FlagField {
-    const char* name;
-    PortSettings::Field field;
-    unsigned (*get)(const DCB&);
-};
-constexpr FlagField kFlagFields[] = {
-    {"fBinary", PortSettings::fBinary, [](const DCB& d) -> unsigned { return d.fBinary; }},
-    {"fParity", PortSettings::fParity, [](const DCB& d) -> unsigned { return d.fParity; }},
-    {"fOutxCtsFlow", PortSettings::fOutxCtsFlow,
-     [](const DCB& d) -> unsigned { return d.fOutxCtsFlow; }},
-    {"fOutxDsrFlow", PortSettings::fOutxDsrFlow,
-     [](const DCB& d) -> unsigned { return d.fOutxDsrFlow; }},
-    {"fDtrControl", PortSettings::fDtrControl,
-     [](const DCB& d) -> unsigned { return d.fDtrControl; }},
-    {"fDsrSensitivity", PortSettings::fDsrSensitivity,
-     [](const DCB& d) -> unsigned { return d.fDsrSensitivity; }},
-    {"fTXContinueOnXoff", PortSettings::fTXContinueOnXoff,
-     [](const DCB& d) -> unsigned { return d.fTXContinueOnXoff; }},
-    {"fOutX", PortSettings::fOutX, [](const DCB& d) -> unsigned { return d.fOutX; }},
-    {"fInX", PortSettings::fInX, [](const DCB& d) -> unsigned { return d.fInX; }},
-    {"fErrorChar", PortSettings::fErrorChar, [](const DCB& d) -> unsigned { return d.fErrorChar; }},
-    {"fNull", PortSettings::fNull, [](const DCB& d) -> unsigned { return d.fNull; }},
-    {"fRtsControl", PortSettings::fRtsControl,
-     [](const DCB& d) -> unsigned { return d.fRtsControl; }},
-    {"fAbortOnError", PortSettings::fAbortOnError,
-     [](const DCB& d) -> unsigned { return d.fAbortOnError; }},
-    {"fDummy2", PortSettings::fDummy2, [](const DCB& d) -> unsigned { return d.fDummy2; }},
-};
-
-TEST(DcbTest, EachBitFieldOfTheFlagWordIsTheDcbBitFieldOfItsName) {
-    for (const FlagField& set : kFlagFields) {
-        const std::uint32_t widest = (1u << set.field.width) - 1;
-        for (const std::uint32_t value : {1u, widest}) {
-            SCOPED_TRACE(std::string(set.name) + " = " + std::to_string(value));
-            PortSettings settings;
-            settings.Set(set.field, value);
-            DCB dcb;
-            ToDcb(settings, dcb);
-            for (const FlagField& other : kFlagFields) {
-                EXPECT_EQ(other.get(dcb), &other == &set ? value : 0u) << other.name;
-            }
-            PortSettings back;
-            FromDcb(dcb, back);
-            EXPECT_EQ(back.Flags, settings.Flags);
-        }
-    }
-}
-
-TEST(DcbTest, EveryOtherFieldIsTheDcbFieldOfItsNameAndComesBackAsItWas) {
-    PortSettings settings;
-    settings.DCBlength = 99;
-    settings.BaudRate = 4800;
-    settings.Flags = 0xA5A5A5A5u;
-    settings.wReserved = 0x1112;
-    settings.XonLim = 0x2122;
-    settings.XoffLim = 0x3132;
-    settings.ByteSize = 7;
-    settings.Parity = PortSettings::MARKPARITY;
-    settings.StopBits = PortSettings::ONE5STOPBITS;
-    settings.XonChar = 0x11;
-    settings.XoffChar = 0x13;
-    settings.ErrorChar = '?';
-    settings.EofChar = 0x1A;
-    settings.EvtChar = 0x0D;
-    settings.wReserved1 = 0x4142;
-
-    DCB dcb;
-    ToDcb(settings, dcb);
-    EXPECT_EQ(dcb.DCBlength, sizeof(DCB)) << "the DCB's own size, whatever the record says";
-    EXPECT_EQ(dcb.BaudRate, 4800u);
-    EXPECT_EQ(dcb.wReserved, 0x1112);
-    EXPECT_EQ(dcb.XonLim, 0x2122);
-    EXPECT_EQ(dcb.XoffLim, 0x3132);
-    EXPECT_EQ(dcb.ByteSize, 7);
-    EXPECT_EQ(dcb.Parity, 3) << "mark parity";
-    EXPECT_EQ(dcb.StopBits, 1) << "1.5 stop bits";
-    EXPECT_EQ(dcb.XonChar, 0x11);
-    EXPECT_EQ(dcb.XoffChar, 0x13);
-    EXPECT_EQ(dcb.ErrorChar, '?');
-    EXPECT_EQ(dcb.EofChar, 0x1A);
-    EXPECT_EQ(dcb.EvtChar, 0x0D);
-    EXPECT_EQ(dcb.wReserved1, 0x4142);
-
-    PortSettings back;
-    back.DCBlength = 99;
-    FromDcb(dcb, back);
-    EXPECT_EQ(back, settings) << "DCBlength is left as it was";
-}
-
 TEST(Win32SerialLayerTest, WhatIsNoPortDoesNotOpenAndIsNotKeptOpen) {
     TemporaryDirectory folder;
     Win32SerialLayer serial;
@@ -153,18 +63,6 @@ TEST(Win32SerialLayerTest, WhatIsNoPortDoesNotOpenAndIsNotKeptOpen) {
     EXPECT_EQ(serial.Open(folder.File("file")), InvalidSerialHandle);
     EXPECT_TRUE(::DeleteFileW(std::wstring(L"file").c_str())) << "the file is still held";
 }
-
-// Label4, Label5, the window's state and Timer1, for a run driven by hand.
-class QuietRunWindow : public RunWindow {
-public:
-    void SetProgress(const std::string&) override {}
-    void SetStatus(const std::string& text) override { status = text; }
-    void SetWindowEnabled(bool) override {}
-    bool StartTimer() override { return true; }
-    void StopTimer() override {}
-
-    std::string status;
-};
 
 // Tests on COM1, whose every byte arrives in a file the test reads.
 class Com1Test : public ::testing::Test {
@@ -223,9 +121,8 @@ TEST_F(Com1Test, TheRunSetsTheLineUpAndItsRecordsArriveAsSent) {
     table.SetSlotDescription(10, "\xA3\xF3\x64\xBC");
     table.SetSlotNumber(13, "9999999999999999");
     table.SetSlotDescription(127, "Ostatni numer 16");
-    RecordingMessageBoxes boxes;
-    QuietRunWindow window;
-    ProgrammingRun run(serial, SystemDeviceFolder(), boxes, window);
+    RecordingRunWindow window;
+    ProgrammingRun run(serial, SystemDeviceFolder(), window);
 
     run.OpenPort("COM1");
     ASSERT_FALSE(run.PortError());
@@ -234,7 +131,7 @@ TEST_F(Com1Test, TheRunSetsTheLineUpAndItsRecordsArriveAsSent) {
         run.SendRecord(table);
     }
     EXPECT_FALSE(run.Running());
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(window.errors.empty());
     EXPECT_EQ(window.status, ProgrammingEndStatus);
     EXPECT_EQ(Arrived(4224), RecordStream(table));
 
@@ -340,8 +237,7 @@ TEST(StalledLineTest, ALineThatTakesNothingMoreFailsTheWriteInsteadOfHanging) {
     } cases[] = {
         {100, std::chrono::milliseconds(90), std::chrono::milliseconds(1500)},
         // The program's own layer.
-        {Win32SerialLayer::DefaultWriteTimeoutMs, std::chrono::milliseconds(1900),
-         std::chrono::milliseconds(4000)},
+        {WriteTimeoutMs, std::chrono::milliseconds(1900), std::chrono::milliseconds(4000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeoutMs);

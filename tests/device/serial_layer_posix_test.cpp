@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "device/termios_serial_layer.h"
+#include "device/serial_layer_posix.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/serial_layer_checks.h"
 #include "support/temporary_directory.h"
@@ -128,7 +128,7 @@ protected:
     std::string LockFile() const { return locks.Path() + "/LCK.." + BaseName(line.Path()); }
 
     OwnFolder locks{"programator-locks"};
-    TermiosSerialLayer serial{TermiosSerialLayer::DefaultWriteTimeoutMs, locks.Path()};
+    TermiosSerialLayer serial{WriteTimeoutMs, locks.Path()};
     PseudoTerminalPort line;
     SerialHandle port = InvalidSerialHandle;
 };
@@ -260,7 +260,7 @@ TEST_F(TermiosSerialLayerTest, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
     ASSERT_NE(port, InvalidSerialHandle);
 
     EXPECT_EQ(serial.Open(line.Path()), InvalidSerialHandle);
-    TermiosSerialLayer other(TermiosSerialLayer::DefaultWriteTimeoutMs, locks.Path());
+    TermiosSerialLayer other(WriteTimeoutMs, locks.Path());
     EXPECT_EQ(other.Open(line.Path()), InvalidSerialHandle);
 
     serial.Close(port);
@@ -279,8 +279,7 @@ TEST_F(TermiosSerialLayerTest, AnotherProgramHoldsThePortUntilItEndsByAnyMeans) 
         // Another program that holds the port and is then killed. It locks
         // the port but does not look for other processes that have it open:
         // this one, the test, has.
-        TermiosSerialLayer serial(TermiosSerialLayer::DefaultWriteTimeoutMs, locks.Path(),
-                                  noProcesses.Path());
+        TermiosSerialLayer serial(WriteTimeoutMs, locks.Path(), noProcesses.Path());
         const char held = serial.Open(line.Path()) != InvalidSerialHandle ? 1 : 0;
         (void)!write(ready[1], &held, 1);
         for (;;) {
@@ -396,7 +395,7 @@ TEST_F(TermiosSerialLayerTest, ALockFolderThatTakesNoLockFileIsNoFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TermiosSerialLayer withoutLocks(TermiosSerialLayer::DefaultWriteTimeoutMs, c.folder);
+        TermiosSerialLayer withoutLocks(WriteTimeoutMs, c.folder);
         const SerialHandle opened = withoutLocks.Open(line.Path());
         ASSERT_NE(opened, InvalidSerialHandle);
         EXPECT_EQ(serial.Open(line.Path()), InvalidSerialHandle) << "held all the same";

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace phonebook {
+namespace app {
 
 // The program's three kinds of modal message box. Each call returns when the
 // user has closed the box. Texts are UTF-8; "\n" starts a new line.
@@ -20,4 +20,4 @@ public:
     virtual void ShowException(const std::string& text) = 0;
 };
 
-}  // namespace phonebook
+}  // namespace app
