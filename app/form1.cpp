@@ -21,6 +21,7 @@
 
 #include "app/artwork.h"
 #include "app/bevel.h"
+#include "app/contacts_actions.h"
 #include "app/exception_box.h"
 #include "app/grid_model.h"
 #include "app/input_blocker.h"
@@ -104,6 +105,7 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     m_actions = new WindowActions(this, StringGrid1, m_boxes, [this] { return InputBlocked(); });
     CreateActions();
     ConnectHandlers();
+    m_contacts = new ContactsActions(*this, m_boxes);
     SetTabOrder();
     SetAccessibleTexts();
     PlaceOnScreen();

@@ -24,6 +24,7 @@ class SerialLayer;
 
 namespace app {
 
+class ContactsActions;
 class InputBlocker;
 class MessageBoxes;
 class PhoneBookModel;
@@ -58,6 +59,8 @@ public:
     MessageBoxes& Boxes() { return m_boxes; }
     // The programming run: the port, its settings, PortError and RecordIndex.
     device::ProgrammingRun& Programming() { return *m_run; }
+    // The actions for contacts kept elsewhere: print, PDF.
+    ContactsActions& Contacts() { return *m_contacts; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
     double LayoutScale() const { return m_scale; }
     // While a programming run lasts the window takes no input from the user;
@@ -165,6 +168,7 @@ private:
     PhoneBookModel* m_model;
     InputBlocker* m_inputBlocker;
     WindowActions* m_actions = nullptr;
+    ContactsActions* m_contacts = nullptr;
     std::unique_ptr<device::RunWindow> m_runWindow;
     std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;

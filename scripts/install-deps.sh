@@ -13,6 +13,8 @@ if [ "${1:-}" = "--test" ]; then
     shift
     # GoogleTest, and a virtual display for the window's checks.
     packages+=(libgtest-dev xvfb xauth)
+    # poppler-utils (pdftotext, pdfinfo, pdftoppm): the checks of the printed list's PDF.
+    packages+=(poppler-utils)
     # dpkg-dev and file: the Debian package's computed dependencies
     # (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry;
     # lintian and appstream (appstreamcli): the checks of the Debian package
