@@ -142,6 +142,7 @@ files=(
     "$qt_prefix/bin/Qt6Core.dll" Qt6Core.dll
     "$qt_prefix/bin/Qt6Gui.dll" Qt6Gui.dll
     "$qt_prefix/bin/Qt6Widgets.dll" Qt6Widgets.dll
+    "$qt_prefix/bin/Qt6PrintSupport.dll" Qt6PrintSupport.dll
     "$qt_prefix/plugins/platforms/qwindows.dll" platforms/qwindows.dll
     "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" styles/qwindowsvistastyle.dll
     "$(mingw_file libstdc++-6.dll)" libstdc++-6.dll

@@ -446,6 +446,7 @@ say "--- the packages"
 expected_zip="Programator/LICENSE.txt
 Programator/Qt6Core.dll
 Programator/Qt6Gui.dll
+Programator/Qt6PrintSupport.dll
 Programator/Qt6Widgets.dll
 Programator/README.txt
 Programator/libgcc_s_seh-1.dll
@@ -509,7 +510,7 @@ say "--- installer"
 guard
 installed=1
 "$wine" "$setup" /S >"$results/setup.log" 2>&1 || installed=0
-expected_files=(programator.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
+expected_files=(programator.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll platforms/qwindows.dll
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
     README.txt LICENSE.txt uninstall.exe)
 missing=()
