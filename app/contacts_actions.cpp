@@ -2,69 +2,170 @@
 #include "app/contacts_actions.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 
-#include "app/exception_box.h"
 #include "app/form1.h"
+#include "app/import_preview_dialog.h"
 #include "app/printout_layout.h"
 #include "app/printout_painter.h"
+#include "app/restore_copy_dialog.h"
+#include "app/string_grid.h"
+#include "app/window_actions.h"
+#include "contacts/export_writers.h"
+#include "contacts/import_plan.h"
+#include "contacts/import_source.h"
+#include "device/programming_run.h"
 #include "phonebook/message_boxes.h"
+#include "phonebook/phone_book_table.h"
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
+#include "storage/table_copies.h"
 
 namespace app {
 
 namespace {
 
-const char kPdfFilter[] = "Dokument PDF (*.pdf)";
+using Group = WindowActions::Group;
+
+const char kImportFilter[] =
+    "Kontakty (*.vcf *.csv *.txt);;vCard (*.vcf);;CSV (*.csv *.txt);;Wszystkie pliki (*)";
 
 std::string FileName(const QString& path) {
     return path.toStdString();
 }
 
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
 }  // namespace
 
-ContactsActions::ContactsActions(TForm1& form, phonebook::MessageBoxes& boxes)
+ContactsActions::ContactsActions(TForm1& form, WindowActions& menu, phonebook::MessageBoxes& boxes)
     : QObject(&form),
-      Print(MakeAction("Drukuj…")),
-      SavePdf(MakeAction("Zapisz jako PDF…")),
-      PrintIndex(MakeAction("Wydruk ze spisem alfabetycznym")),
+      Import(menu.Add(Group::Contacts, QStringLiteral("Importuj kontakty…"),
+                      [this] { ImportContacts(); }, {QKeySequence(Qt::CTRL | Qt::Key_O)})),
+      ExportCsv(menu.Add(Group::Contacts, QStringLiteral("Eksportuj do CSV…"),
+                         [this] { ExportToCsv(false); })),
+      ExportCsvWithEmpty(menu.Add(Group::Contacts,
+                                  QStringLiteral("Eksportuj do CSV z pustymi pozycjami…"),
+                                  [this] { ExportToCsv(true); })),
+      ExportVCard(menu.Add(Group::Contacts, QStringLiteral("Eksportuj do vCard…"),
+                           [this] { ExportToVCard(); })),
+      Print(menu.Add(Group::Print, QStringLiteral("Drukuj…"), [this] { PrintTable(); },
+                     {QKeySequence(Qt::CTRL | Qt::Key_P)})),
+      SavePdf(
+          menu.Add(Group::Print, QStringLiteral("Zapisz jako PDF…"), [this] { SaveTableAsPdf(); })),
+      PrintIndex(menu.Add(Group::Print, QStringLiteral("Wydruk ze spisem alfabetycznym"), [] {})),
+      RestoreCopy(menu.Add(Group::Copies, QStringLiteral("Przywróć kopię…"),
+                           [this] { RestoreFromCopy(); })),
       m_form(form),
-      m_boxes(boxes) {
-    Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+      m_boxes(boxes),
+      m_runDialog([](QDialog& dialog) { return dialog.exec(); }),
+      m_clock([] { return QDateTime::currentDateTime(); }),
+      m_copies(std::make_unique<storage::TableCopies>()) {
     PrintIndex->setCheckable(true);
-    Connect(Print, &ContactsActions::PrintTable);
-    Connect(SavePdf, &ContactsActions::SaveTableAsPdf);
-    for (QAction* action : MenuActions()) {
-        if (action != nullptr) {
-            form.addAction(action);
-        }
-    }
+    // The window's closing, which nothing else handles: it still asks
+    // nothing, and only keeps a copy.
+    form.installEventFilter(this);
 }
 
 ContactsActions::~ContactsActions() = default;
 
-QAction* ContactsActions::MakeAction(const char* text) {
-    auto* action = new QAction(QString::fromUtf8(text), this);
-    action->setShortcutContext(Qt::WindowShortcut);
-    return action;
+void ContactsActions::SetCopiesRoot(const std::string& root) {
+    m_copies = std::make_unique<storage::TableCopies>(root);
 }
 
-void ContactsActions::Connect(QAction* action, void (ContactsActions::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] {
-        // A programming run sends the table: nothing changes it, or stands
-        // in its way, meanwhile.
-        if (m_form.InputBlocked()) {
-            return;
-        }
-        RunHandler(m_boxes, [this, handler] { (this->*handler)(); });
+bool ContactsActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_form && event->type() == QEvent::Close) {
+        WindowClosing();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- Import -------------------------------------------------------------------
+
+void ContactsActions::ImportContacts() {
+    const QString path = m_dialogs->OpenFileName(&m_form, QStringLiteral("Importuj kontakty"),
+                                                 QString::fromUtf8(kImportFilter));
+    if (path.isEmpty()) {
+        return;
+    }
+    contacts::ImportSource source;
+    try {
+        source = contacts::ReadImportFile(FileName(path));
+    } catch (const contacts::ImportError& error) {
+        m_boxes.ShowError(error.what());
+        return;
+    }
+    if (source.rows.empty() && source.records.empty()) {
+        m_boxes.ShowInformation(
+            QStringLiteral("W pliku %1 nie ma żadnego kontaktu.").arg(Shown(path)).toStdString());
+        return;
+    }
+    phonebook::PhoneBookTable& table = m_form.Table();
+    ImportPreviewDialog preview(table, std::move(source), path, &m_form);
+    if (m_runDialog(preview) != QDialog::Accepted) {
+        return;
+    }
+    const std::vector<int> written = preview.Plan().Apply(table);
+    if (!written.empty()) {
+        QAbstractItemModel* model = m_form.StringGrid1->model();
+        m_form.StringGrid1->setCurrentIndex(model->index(written.front(), 0));
+    }
+}
+
+// --- Export -------------------------------------------------------------------
+
+QString ContactsActions::AskSaveName(const QString& title, const QString& suggested,
+                                     const QString& filter, const QString& suffix) {
+    QString path = m_dialogs->SaveFileName(&m_form, title, suggested, filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1Char('.') + suffix;
+    }
+    return path;
+}
+
+void ContactsActions::WriteExport(const QString& path,
+                                  const std::function<void(const std::string&)>& write) {
+    try {
+        write(FileName(path));
+    } catch (const storage::InOutError& error) {
+        m_boxes.ShowError(QStringLiteral("Nie udało się zapisać pliku %1\n(%2).")
+                              .arg(Shown(path), QString::fromStdString(error.what()))
+                              .toStdString());
+    }
+}
+
+void ContactsActions::ExportToCsv(bool withEmptySlots) {
+    const QString path =
+        AskSaveName(QStringLiteral("Eksportuj do CSV"), QStringLiteral("kontakty.csv"),
+                    QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const phonebook::PhoneBookTable& table = m_form.Table();
+    WriteExport(path, [&table, withEmptySlots](const std::string& file) {
+        contacts::WriteCsvExport(table, file, withEmptySlots);
     });
 }
 
-QList<QAction*> ContactsActions::MenuActions() const {
-    return {Print, SavePdf, PrintIndex};
+void ContactsActions::ExportToVCard() {
+    const QString path =
+        AskSaveName(QStringLiteral("Eksportuj do vCard"), QStringLiteral("kontakty.vcf"),
+                    QStringLiteral("vCard (*.vcf)"), QStringLiteral("vcf"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const phonebook::PhoneBookTable& table = m_form.Table();
+    WriteExport(path,
+                [&table](const std::string& file) { contacts::WriteVCardExport(table, file); });
 }
+
+// --- Print and PDF --------------------------------------------------------------
 
 void ContactsActions::PrintTable() {
     const std::vector<PrintoutPage> pages =
@@ -75,8 +176,8 @@ void ContactsActions::PrintTable() {
 
 void ContactsActions::SaveTableAsPdf() {
     const QString path =
-        m_dialogs->SaveFileName(&m_form, QStringLiteral("Zapisz jako PDF"),
-                                QStringLiteral("kontakty.pdf"), QString::fromUtf8(kPdfFilter));
+        AskSaveName(QStringLiteral("Zapisz jako PDF"), QStringLiteral("kontakty.pdf"),
+                    QStringLiteral("Dokument PDF (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
     }
@@ -86,17 +187,72 @@ void ContactsActions::SaveTableAsPdf() {
         m_boxes.ShowError("Nie udało się utworzyć dokumentu PDF.");
         return;
     }
-    WriteFile(path, pdf.toStdString());
+    WriteExport(path, [&pdf](const std::string& file) {
+        storage::ReplaceFileContent(file, pdf.toStdString());
+    });
 }
 
-void ContactsActions::WriteFile(const QString& path, const std::string& bytes) {
+// --- Copies of the data file -----------------------------------------------------
+
+void ContactsActions::RestoreFromCopy() {
+    std::vector<storage::TableCopy> copies = m_copies->List();
+    if (copies.empty()) {
+        m_boxes.ShowInformation(
+            "Nie ma jeszcze żadnej kopii pliku dane.dat z tego folderu.\n"
+            "Kopia powstaje przed każdym zapisem, który zmienia plik, po programowaniu\n"
+            "i przy zamknięciu okna z niezapisanymi zmianami.");
+        return;
+    }
+    RestoreCopyDialog dialog(std::move(copies), Shown(QDir::currentPath()), &m_form);
+    if (m_runDialog(dialog) != QDialog::Accepted) {
+        return;
+    }
+    const std::optional<storage::TableCopy> chosen = dialog.Chosen();
+    if (!chosen) {
+        return;
+    }
+    int changed = 0;
     try {
-        storage::ReplaceFileContent(FileName(path), bytes);
+        changed = storage::RestoreCopy(*chosen, m_form.Table());
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(
-            QStringLiteral("Nie udało się zapisać pliku %1\n(%2).")
-                .arg(QDir::toNativeSeparators(path), QString::fromStdString(error.what()))
-                .toStdString());
+        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać kopii %1\n(%2).")
+                              .arg(Shown(QString::fromStdString(chosen->path)),
+                                   QString::fromStdString(error.what()))
+                              .toStdString());
+        return;
+    }
+    if (changed == 0) {
+        m_boxes.ShowInformation("Tabela nie różni się od wybranej kopii.");
+    }
+}
+
+void ContactsActions::SaveKeepingCopy() {
+    storage::SaveTableKeepingCopy(m_form.Table(), *m_copies);
+}
+
+void ContactsActions::TellCopyFailure() {
+    if (const std::optional<std::string> failure = m_copies->TakeFailureMessage()) {
+        m_boxes.ShowError(*failure);
+    }
+}
+
+void ContactsActions::RunEnded(bool complete, int lastPositionSent) {
+    if (complete) {
+        m_copies->KeepSent(m_form.Table());
+    } else {
+        m_copies->KeepInterrupted(m_form.Table(), lastPositionSent);
+    }
+    TellCopyFailure();
+}
+
+void ContactsActions::WindowClosing() {
+    // No box: closing asks nothing. A copy that cannot be written here is
+    // lost with the window.
+    const device::ProgrammingRun& run = m_form.Programming();
+    if (run.Running()) {
+        m_copies->KeepInterrupted(m_form.Table(), run.RecordIndex() - 1);
+    } else {
+        m_copies->KeepIfUnsaved(m_form.Table());
     }
 }
 

@@ -5,60 +5,101 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/file_dialogs.h"
 
 class QAction;
+class QDialog;
 
 namespace phonebook {
 class MessageBoxes;
 }
 
+namespace storage {
+class TableCopies;
+}
+
 namespace app {
 
 class TForm1;
+class WindowActions;
 
-// The window's actions for the contacts users already have elsewhere:
-// printing the list and saving it as a PDF. Each action is a QAction of the
-// window (its shortcut works wherever the focus is in it), for the window's
-// menu to show; none of them takes P, Z, Alt+P or Alt+Z, and Ctrl+P prints.
-// While the window's input is blocked (a programming run) none of them does
-// anything. Every handler runs through RunHandler.
+// The window's actions for the contacts users already have elsewhere, and
+// for the copies of dane.dat: importing contacts through a preview,
+// exporting to CSV and vCard, printing and saving as PDF, and restoring a
+// kept copy. They sit in the window's menu of further actions; only Ctrl+O
+// (import) and Ctrl+P (print) have keys. Here the window asks for files,
+// shows the dialogs and the boxes; reading, cleaning, placing, writing and
+// keeping copies are the contacts' and the data file's own.
+//
+// It also keeps the copies of the data file at the window's moments: before
+// a save that changes the file, after a programming run, and when the window
+// closes during a run or with changes not saved (closing still asks nothing
+// and writes no data file).
 class ContactsActions : public QObject {
 public:
-    ContactsActions(TForm1& form, phonebook::MessageBoxes& boxes);
+    ContactsActions(TForm1& form, WindowActions& menu, phonebook::MessageBoxes& boxes);
     ~ContactsActions() override;
 
     // The dialogs that pick files and the printer; the tests hand in theirs.
     void SetFileDialogs(FileDialogs& dialogs) { m_dialogs = &dialogs; }
+    // Shows the preview or the list of copies modally and gives its result
+    // (QDialog::Accepted or Rejected); the tests work the dialog themselves.
+    using DialogRunner = std::function<int(QDialog&)>;
+    void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
     // The time the printout is dated with.
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // The folder under which the copies live, instead of the user's data folder.
+    void SetCopiesRoot(const std::string& root);
+    storage::TableCopies& Copies() { return *m_copies; }
 
-    // In the order the menu shows them; a null entry stands for a separator.
-    QList<QAction*> MenuActions() const;
-
+    QAction* const Import;
+    QAction* const ExportCsv;
+    QAction* const ExportCsvWithEmpty;
+    QAction* const ExportVCard;
     QAction* const Print;
     QAction* const SavePdf;
     // Checked: the printout and the PDF end with an alphabetical index.
     QAction* const PrintIndex;
+    QAction* const RestoreCopy;
 
     // The actions' handlers.
+    void ImportContacts();
+    void ExportToCsv(bool withEmptySlots);
+    void ExportToVCard();
     void PrintTable();
     void SaveTableAsPdf();
+    void RestoreFromCopy();
+
+    // The window's save: the copy of the old file, then the file. Raises
+    // storage::InOutError when the file cannot be written.
+    void SaveKeepingCopy();
+    // After the save's box: a copy that could not be written, once, in a
+    // box of its own.
+    void TellCopyFailure();
+    // After a tick that ended the programming run: the table as it went to
+    // the device, or, when the run stopped early, up to the last record sent.
+    void RunEnded(bool complete, int lastPositionSent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* MakeAction(const char* text);
-    void Connect(QAction* action, void (ContactsActions::*handler)());
-    // Writes an exported file through the same safe replace as the data
-    // file; a file that cannot be written gets an error box.
-    void WriteFile(const QString& path, const std::string& bytes);
+    QString AskSaveName(const QString& title, const QString& suggested, const QString& filter,
+                        const QString& suffix);
+    // Writes an exported file; a file that cannot be written gets an error box.
+    void WriteExport(const QString& path, const std::function<void(const std::string&)>& write);
+    void WindowClosing();
 
     TForm1& m_form;
     phonebook::MessageBoxes& m_boxes;
     QtFileDialogs m_qtDialogs;
     FileDialogs* m_dialogs = &m_qtDialogs;
-    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    DialogRunner m_runDialog;
+    std::function<QDateTime()> m_clock;
+    std::unique_ptr<storage::TableCopies> m_copies;
 };
 
 }  // namespace app

@@ -105,7 +105,7 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     m_actions = new WindowActions(this, StringGrid1, m_boxes, [this] { return InputBlocked(); });
     CreateActions();
     ConnectHandlers();
-    m_contacts = new ContactsActions(*this, m_boxes);
+    m_contacts = new ContactsActions(*this, *m_actions, m_boxes);
     SetTabOrder();
     SetAccessibleTexts();
     PlaceOnScreen();
@@ -444,8 +444,10 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::SaveTable() {
-    storage::WriteTableFile(m_table);
+    // The file as it was goes to the copies first, when the save changes it.
+    m_contacts->SaveKeepingCopy();
     m_boxes.ShowInformation(SavedMessage);
+    m_contacts->TellCopyFailure();
 }
 
 }  // namespace app

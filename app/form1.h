@@ -59,7 +59,7 @@ public:
     MessageBoxes& Boxes() { return m_boxes; }
     // The programming run: the port, its settings, PortError and RecordIndex.
     device::ProgrammingRun& Programming() { return *m_run; }
-    // The actions for contacts kept elsewhere: print, PDF.
+    // Import, export, print and PDF, and the copies of the data file.
     ContactsActions& Contacts() { return *m_contacts; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
     double LayoutScale() const { return m_scale; }

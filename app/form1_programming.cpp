@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "app/contacts_actions.h"
 #include "app/form1.h"
 #include "app/message_boxes.h"
 #include "device/programming_run.h"
@@ -105,7 +106,14 @@ void TForm1::OpenPort() {
 }
 
 void TForm1::SendRecord() {
+    const bool running = m_run->Running();
     m_run->SendRecord(m_table);
+    // The table as the device now holds it goes to the copies; after a run
+    // that stopped early, with the last position that went out.
+    if (running && !m_run->Running()) {
+        const int next = m_run->RecordIndex();
+        m_contacts->RunEnded(next == phonebook::PhoneBookTable::SlotCount, next - 1);
+    }
 }
 
 }  // namespace app

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QApplication>
-#include <QLineEdit>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -222,7 +222,7 @@ TEST_F(PrintWindowTest, TheSavedPdfHoldsTheTableOnThreeA4Pages) {
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))));
     const QString indexed =
         RunTool(QStringLiteral("pdftotext"),
-            {QStringLiteral("-f"), QStringLiteral("4"), pdf, QStringLiteral("-")});
+                {QStringLiteral("-f"), QStringLiteral("4"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(indexed.contains(QStringLiteral("Spis alfabetyczny")));
     EXPECT_LT(indexed.indexOf(QStringLiteral("Kontakt 99")),
               indexed.indexOf(QString::fromUtf8("Łódź Urząd")));
@@ -261,8 +261,9 @@ TEST_F(PrintWindowTest, CtrlPPrintsFromEveryControlAndNeverStartsARun) {
     EXPECT_EQ(window->Edit2->text(), QStringLiteral("abc"));
     EXPECT_EQ(ReadFileBytes(folder.File("dane.dat")), savedBytes);
     if (HavePoppler()) {
-        const QString text = RunTool(QStringLiteral("pdftotext"),
-                                 {QString::fromStdString(dialogs.printedPdf), QStringLiteral("-")});
+        const QString text =
+            RunTool(QStringLiteral("pdftotext"),
+                    {QString::fromStdString(dialogs.printedPdf), QStringLiteral("-")});
         EXPECT_TRUE(text.contains(QString::fromUtf8("Łódź Urząd"))) << text.toStdString();
     }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
+
+#include "support/temporary_directory.h"
 
 #ifndef _WIN32
 #include "support/pseudo_terminal_port.h"
@@ -14,6 +17,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The copies of dane.dat that the window keeps at every save go into a
+    // data folder of the test program's own, never into the user's.
+    const std::string dataFolder = MakeEmptyFolder("programator-data");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataFolder));
+    qputenv("LOCALAPPDATA", QByteArray::fromStdString(dataFolder));
     QApplication application(argc, argv);
 #ifndef _WIN32
     PseudoTerminalPort::EventRunner() = [] {
@@ -21,5 +29,8 @@ int main(int argc, char** argv) {
     };
 #endif
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataFolder, ignored);
+    return result;
 }
