@@ -23,7 +23,7 @@ constexpr char kCopiesFolderName[] = "kopie";
 constexpr char kFolderNoteName[] = "folder.txt";
 constexpr char kCopyExtension[] = ".dat";
 // "2026-12-24_11-30-05.123_": the names sort as the copies were made.
-constexpr std::size_t kTimeLength = 23;
+constexpr std::size_t kTimeLength = 24;
 
 // The names of the kinds in the copies' file names.
 constexpr char kSavedName[] = "zapisana";

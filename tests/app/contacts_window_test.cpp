@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's contacts actions and the copies of dane.dat: exports, the
+// copies kept at a save, after a run and at closing, and "Przywróć kopię…".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/contacts_actions.h"
+#include "app/form1.h"
+#include "app/restore_copy_dialog.h"
+#include "app/window_actions.h"
+#include "contacts/export_writers.h"
+#include "device/programming_run.h"
+#include "phonebook/phone_book_table.h"
+#include "storage/data_file.h"
+#include "storage/table_copies.h"
+#include "support/pseudo_terminal_port.h"
+#include "support/recording_message_boxes.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/temporary_directory.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using namespace app;
+using phonebook::PhoneBookTable;
+using storage::CopyKind;
+using storage::TableCopy;
+using Box = RecordingMessageBoxes::Kind;
+using Shown = RecordingMessageBoxes::Shown;
+
+std::string FileOf(const std::vector<std::string>& cells) {
+    std::string bytes;
+    for (size_t i = 0; i < 2 * PhoneBookTable::SlotCount; ++i) {
+        bytes += (i < cells.size() ? cells[i] : std::string()) + "\r\n";
+    }
+    return bytes;
+}
+
+class ContactsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Slot 0 "Stary" 111, slot 2 "Łódź" 426.
+        oldFile = FileOf({"Stary", "111", "", "", "\xA3\xF3\x64\x9F", "426"});
+        WriteFileBytes(folder.File("dane.dat"), oldFile);
+        window = MakeTestWindow(boxes);
+        window->Contacts().SetFileDialogs(dialogs);
+        window->Contacts().SetCopiesRoot(folder.File("dane-uzytkownika"));
+        Show();
+        ASSERT_TRUE(boxes.shown.empty());
+    }
+
+    void Show() {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Stores an entry through the editor, as the user does.
+    void Store(const char* position, const char* description, const char* number) {
+        window->Edit1->setText(QString::fromUtf8(position));
+        window->Edit2->setText(QString::fromUtf8(description));
+        window->Edit3->setText(QString::fromUtf8(number));
+        window->BitBtn1->click();
+    }
+
+    std::vector<TableCopy> Copies() { return window->Contacts().Copies().List(); }
+    std::string DataFile() { return ReadFileBytes(folder.File("dane.dat")); }
+
+    TemporaryDirectory folder;
+    RecordingMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    std::unique_ptr<TForm1> window;
+    std::string oldFile;
+};
+
+TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBringsItBack) {
+    Store("1", "Nowy", "222");
+    window->Button3->click();
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+    const std::string newFile = DataFile();
+    EXPECT_NE(newFile, oldFile);
+    std::vector<TableCopy> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].kind, CopyKind::Saved);
+    EXPECT_EQ(copies[0].filledSlots, 2);
+    EXPECT_EQ(ReadFileBytes(copies[0].path), oldFile);
+
+    // A save that changes nothing keeps no copy.
+    window->Button3->click();
+    EXPECT_EQ(Copies().size(), 1u);
+
+    // The restore lists the copy and loads it; the file stays as saved.
+    int listed = 0;
+    window->Contacts().SetDialogRunner([&](QDialog& dialog) {
+        auto& restore = dynamic_cast<RestoreCopyDialog&>(dialog);
+        listed = restore.Copies->topLevelItemCount();
+        const QTreeWidgetItem* item = restore.Copies->topLevelItem(0);
+        EXPECT_EQ(item->text(2), QStringLiteral("zapisana"));
+        EXPECT_EQ(item->text(3), QStringLiteral("2"));
+        EXPECT_EQ(item->text(0), RestoreCopyDialog::DateText(copies[0].time));
+        EXPECT_TRUE(restore.RestoreButton()->isEnabled());
+        restore.show();
+        QTest::mouseClick(restore.RestoreButton(), Qt::LeftButton);
+        return restore.result();
+    });
+    boxes.shown.clear();
+    window->Contacts().RestoreCopy->trigger();
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    const PhoneBookTable& table = window->Table();
+    EXPECT_EQ(table.GetSlotDescription(0), "Stary");
+    EXPECT_EQ(table.GetSlotDescription(1), "");
+    EXPECT_EQ(table.GetSlotNumber(1), "");
+    EXPECT_EQ(table.Cell(2, 0), PhoneBookTable::ChangedLabel(1));
+    EXPECT_EQ(storage::FormatTableFile(table), oldFile);
+    EXPECT_EQ(DataFile(), newFile);
+
+    // Restoring the copy the table already holds says so.
+    window->Contacts().RestoreCopy->trigger();
+    EXPECT_EQ(boxes.shown,
+              std::vector<Shown>({{Box::Information, "Tabela nie różni się od wybranej kopii."}}));
+}
+
+TEST_F(ContactsWindowTest, ACancelledRestoreOrNoCopyAtAllChangesNothing) {
+    bool asked = false;
+    window->Contacts().SetDialogRunner([&](QDialog&) {
+        asked = true;
+        return int(QDialog::Rejected);
+    });
+    window->Contacts().RestoreCopy->trigger();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, Box::Information);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Nie ma jeszcze żadnej kopii pliku dane.dat", 0), 0u);
+
+    Store("1", "Nowy", "222");
+    window->Button3->click();
+    const std::string saved = storage::FormatTableFile(window->Table());
+    window->Contacts().RestoreCopy->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(storage::FormatTableFile(window->Table()), saved);
+}
+
+TEST_F(ContactsWindowTest, ACopyThatCannotBeWrittenIsSaidOnceAfterTheSaveInABoxOfItsOwn) {
+    // The data folder is a file: no copy can go under it.
+    const std::string blocked = folder.File("plik-zamiast-folderu");
+    WriteFileBytes(blocked, "x");
+    window->Contacts().SetCopiesRoot(blocked);
+
+    Store("1", "Nowy", "222");
+    window->Button3->click();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0], (Shown{Box::Information, SavedMessage}));
+    EXPECT_EQ(boxes.shown[1].kind, Box::Error);
+    EXPECT_FALSE(boxes.shown[1].text.empty());
+    EXPECT_EQ(DataFile(), storage::FormatTableFile(window->Table())) << "the save went on";
+
+    boxes.shown.clear();
+    Store("3", "Jeszcze", "333");
+    window->Button3->click();
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+    EXPECT_EQ(DataFile(), storage::FormatTableFile(window->Table()));
+}
+
+TEST_F(ContactsWindowTest, ClosingKeepsUnsavedChangesAsksNothingAndWritesNoDataFile) {
+    window->close();
+    EXPECT_TRUE(Copies().empty()) << "nothing to keep: the table is the file";
+
+    Show();
+    Store("1", "Nowy", "222");
+    window->close();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(DataFile(), oldFile);
+    const std::vector<TableCopy> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].kind, CopyKind::Unsaved);
+    EXPECT_EQ(storage::CopyKindText(copies[0]), "niezapisane zmiany");
+    EXPECT_EQ(ReadFileBytes(copies[0].path), storage::FormatTableFile(window->Table()));
+}
+
+class ContactsRunTest : public ContactsWindowTest {
+protected:
+    void SetUp() override {
+        ContactsWindowTest::SetUp();
+        window->Timer1->setInterval(2);
+        std::filesystem::create_symlink(line.Path(),
+                                        window->Programming().DeviceFolder() + "/COM1");
+    }
+
+    std::string RunToTheEnd() {
+        return line.ReceiveUntil([this] { return !window->Timer1->isActive(); });
+    }
+
+    PseudoTerminalPort line;
+};
+
+TEST_F(ContactsRunTest, ARunKeepsTheTableItSentAndClosingDuringARunKeepsTheLastPosition) {
+    window->Button1->click();
+    EXPECT_EQ(RunToTheEnd().size(), 4224u);
+    std::vector<TableCopy> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].kind, CopyKind::Sent);
+    EXPECT_EQ(storage::CopyKindText(copies[0]), "wysłana do urządzenia");
+    EXPECT_EQ(ReadFileBytes(copies[0].path), oldFile);
+
+    // Closed while the run lasts: the table and the last record that went out.
+    Store("1", "Nowy", "222");
+    window->Button1->click();
+    line.ReceiveUntil([this] { return window->Programming().RecordIndex() >= 10; });
+    const int next = window->Programming().RecordIndex();
+    window->close();
+    copies = Copies();
+    ASSERT_GE(copies.size(), 2u);
+    EXPECT_EQ(copies[0].kind, CopyKind::Interrupted);
+    EXPECT_EQ(copies[0].lastPosition, next - 1);
+    EXPECT_EQ(storage::CopyKindText(copies[0]), "przerwana na pozycji " + std::to_string(next - 1));
+    EXPECT_EQ(ReadFileBytes(copies[0].path), storage::FormatTableFile(window->Table()));
+    EXPECT_EQ(DataFile(), storage::FormatTableFile(window->Table()));
+    RunToTheEnd();
+}
+
+TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) {
+    const PhoneBookTable& table = window->Table();
+    const struct {
+        QAction* action;
+        const char* name;
+        std::string expected;
+        const char* suggested;
+    } cases[] = {
+        {window->Contacts().ExportCsv, "lista.csv", contacts::FormatCsvExport(table, false),
+         "kontakty.csv"},
+        {window->Contacts().ExportCsvWithEmpty, "wszystkie.csv",
+         contacts::FormatCsvExport(table, true), "kontakty.csv"},
+        {window->Contacts().ExportVCard, "telefon.vcf", contacts::FormatVCardExport(table),
+         "kontakty.vcf"},
+        // A name without an ending gets the format's.
+        {window->Contacts().ExportVCard, "telefon", contacts::FormatVCardExport(table),
+         "kontakty.vcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        dialogs.saveAnswers.push_back(QString::fromStdString(folder.File(c.name)));
+        c.action->trigger();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].suggested, QString::fromUtf8(c.suggested));
+        const std::string written = std::string(c.name).find('.') == std::string::npos
+                                        ? folder.File(std::string(c.name) + ".vcf")
+                                        : folder.File(c.name);
+        EXPECT_EQ(ReadFileBytes(written), c.expected);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    // The exports hold what the table holds: the header, slots 0 and 2 in
+    // UTF-8, and with the empty slots one line for each of the 128.
+    const std::string csv = ReadFileBytes(folder.File("lista.csv"));
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF"
+                        "Pozycja;Opis numeru;Nr telefonu\r\n",
+                        0),
+              0u);
+    EXPECT_NE(csv.find("2;Łódź;426\r\n"), std::string::npos) << csv;
+    const std::string all = ReadFileBytes(folder.File("wszystkie.csv"));
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 129);
+
+    dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("brak/lista.csv")));
+    window->Contacts().ExportCsv->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Nie udało się zapisać pliku ", 0), 0u);
+    EXPECT_EQ(DataFile(), oldFile) << "an export is no save";
+    EXPECT_TRUE(Copies().empty());
+}
+
+TEST_F(ContactsWindowTest, TheActionsAreInTheWindowsMenuAndDoNothingDuringARun) {
+    QStringList texts;
+    for (QAction* action : window->Actions().Menu()->actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    for (const char* text : {"Importuj kontakty…", "Eksportuj do CSV…", "Eksportuj do vCard…",
+                             "Drukuj…", "Zapisz jako PDF…", "Przywróć kopię…"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    }
+    EXPECT_EQ(window->Contacts().Print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    window->SetInputBlocked(true);
+    for (QAction* action : {window->Contacts().Import, window->Contacts().ExportCsv,
+                            window->Contacts().SavePdf, window->Contacts().RestoreCopy}) {
+        action->trigger();
+    }
+    window->SetInputBlocked(false);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace
