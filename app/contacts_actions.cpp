@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "app/import_preview_dialog.h"
+#include "app/message_boxes.h"
 #include "app/printout_layout.h"
 #include "app/printout_painter.h"
 #include "app/restore_copy_dialog.h"
@@ -19,7 +20,6 @@
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
 #include "device/programming_run.h"
-#include "phonebook/message_boxes.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
@@ -44,7 +44,7 @@ QString Shown(const QString& path) {
 
 }  // namespace
 
-ContactsActions::ContactsActions(TForm1& form, WindowActions& menu, phonebook::MessageBoxes& boxes)
+ContactsActions::ContactsActions(TForm1& form, WindowActions& menu, MessageBoxes& boxes)
     : QObject(&form),
       Import(menu.Add(Group::Contacts, QStringLiteral("Importuj kontakty…"),
                       [this] { ImportContacts(); }, {QKeySequence(Qt::CTRL | Qt::Key_O)})),

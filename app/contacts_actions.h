@@ -13,16 +13,13 @@
 class QAction;
 class QDialog;
 
-namespace phonebook {
-class MessageBoxes;
-}
-
 namespace storage {
 class TableCopies;
 }
 
 namespace app {
 
+class MessageBoxes;
 class TForm1;
 class WindowActions;
 
@@ -40,7 +37,7 @@ class WindowActions;
 // and writes no data file).
 class ContactsActions : public QObject {
 public:
-    ContactsActions(TForm1& form, WindowActions& menu, phonebook::MessageBoxes& boxes);
+    ContactsActions(TForm1& form, WindowActions& menu, MessageBoxes& boxes);
     ~ContactsActions() override;
 
     // The dialogs that pick files and the printer; the tests hand in theirs.
@@ -94,7 +91,7 @@ private:
     void WindowClosing();
 
     TForm1& m_form;
-    phonebook::MessageBoxes& m_boxes;
+    MessageBoxes& m_boxes;
     QtFileDialogs m_qtDialogs;
     FileDialogs* m_dialogs = &m_qtDialogs;
     DialogRunner m_runDialog;
