@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import's preview as the user works it: where the rows go, the ticks
+// that leave rows out, the whole table replaced, rows that do not fit, and
+// the column choice of a CSV file of no known kind.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include "app/import_preview_dialog.h"
+#include "app/qt_text.h"
+#include "phonebook/phone_book_table.h"
+
+namespace {
+
+using namespace app;
+using contacts::ImportSource;
+using contacts::SourceFormat;
+using contacts::SourceRow;
+using phonebook::PhoneBookTable;
+using Column = ImportPreviewModel::Column;
+
+class ImportPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.ResetTableLabels();
+        for (int p : {0, 1, 4}) {
+            table.SetSlotDescription(p, "Zaj\xEAte");  // "Zajęte"
+            table.SetSlotNumber(p, "1");
+        }
+    }
+
+    void Open(ImportSource source) {
+        dialog = std::make_unique<ImportPreviewDialog>(table, std::move(source),
+                                                       QStringLiteral("/dom/kontakty.vcf"));
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    static ImportSource VCard(std::vector<SourceRow> rows) {
+        ImportSource source;
+        source.format = SourceFormat::VCard;
+        source.rows = std::move(rows);
+        return source;
+    }
+
+    QString Cell(int row, Column column) const {
+        const QAbstractItemModel* model = dialog->Rows->model();
+        return model->data(model->index(row, column)).toString();
+    }
+
+    std::vector<QString> Positions() const {
+        std::vector<QString> positions;
+        for (int row = 0; row < dialog->Rows->model()->rowCount(); ++row) {
+            positions.push_back(Cell(row, Column::Position));
+        }
+        return positions;
+    }
+
+    // The tick of a row, by the keyboard as the user sets it.
+    void Tick(int row) {
+        dialog->Rows->setFocus();
+        dialog->Rows->setCurrentIndex(dialog->Rows->model()->index(row, Column::LeaveOut));
+        QTest::keyClick(dialog->Rows, Qt::Key_Space);
+    }
+
+    PhoneBookTable table;
+    std::unique_ptr<ImportPreviewDialog> dialog;
+};
+
+TEST_F(ImportPreviewTest, RowsGoIntoTheFreeSlotsFromTheFirstFreeOneAsTheyWillBeStored) {
+    Open(VCard({{"Jan Kowalski kom.", "+48 600 100 200", {}},
+                {"Żaneta Ćwik-Łęcka z Mszczonowa", "(22) 555-01-02", {}},
+                {"Biuro", "600 100 200 wew. 12", {}},
+                {"Anna", "0048 501 000 111", {}}}));
+
+    EXPECT_EQ(dialog->FromPosition->value(), 2);
+    EXPECT_TRUE(dialog->IntoFreeSlots->isChecked());
+    EXPECT_FALSE(dialog->DescriptionColumn->isVisibleTo(dialog.get()));
+    // Slot 4 is taken; the extension keeps "Biuro" out.
+    EXPECT_EQ(Positions(),
+              (std::vector<QString>{QStringLiteral("2"), QStringLiteral("3"),
+                                    QStringLiteral("nie do zapisu"), QStringLiteral("5")}));
+    EXPECT_EQ(Cell(0, Column::Description), QStringLiteral("Jan Kowalski kom"));
+    EXPECT_EQ(Cell(0, Column::Number), QStringLiteral("600100200"));
+    EXPECT_EQ(Cell(0, Column::Flags), QString::fromUtf8("opis skrócony do 16 znaków, "
+                                                        "zmieniony numer kierunkowy"));
+    EXPECT_EQ(Cell(0, Column::FromFile), QStringLiteral("Jan Kowalski kom.  +48 600 100 200"));
+    EXPECT_EQ(Cell(1, Column::Description).size(), 16);
+    EXPECT_EQ(Cell(1, Column::Number), QStringLiteral("225550102"));
+    EXPECT_EQ(dialog->Rows->model()->flags(dialog->Rows->model()->index(2, Column::LeaveOut)) &
+                  Qt::ItemIsUserCheckable,
+              Qt::NoItemFlags);
+    EXPECT_TRUE(dialog->Summary->text().startsWith(
+        QString::fromUtf8("Wierszy w pliku: 4. Do tabeli trafi: 3, nie do zapisu: 1.")))
+        << dialog->Summary->text().toStdString();
+    EXPECT_FALSE(dialog->NotFitting->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(dialog->ImportButton()->isEnabled());
+
+    // The plan is what OK stores: the editor's way, the slots marked.
+    PhoneBookTable stored = table;
+    EXPECT_EQ(dialog->Plan().Apply(stored), (std::vector<int>{2, 3, 5}));
+    EXPECT_EQ(stored.GetSlotDescription(2), "Jan Kowalski kom");
+    EXPECT_EQ(stored.Cell(3, 0), PhoneBookTable::ChangedLabel(2));
+    EXPECT_EQ(stored.GetSlotDescription(4), "Zaj\xEAte");
+}
+
+TEST_F(ImportPreviewTest, ATickLeavesARowOutAndTheRestMoveUp) {
+    Open(VCard({{"Jan", "600100200", {}}, {"Ewa", "600100201", {}}, {"Olek", "600100202", {}}}));
+    Tick(0);
+    EXPECT_EQ(Positions(), (std::vector<QString>{QString::fromUtf8("pominięty"),
+                                                 QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(dialog->Summary->text().contains(QString::fromUtf8("pominiętych: 1")));
+    Tick(0);
+    EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("2"), QStringLiteral("3"),
+                                                 QStringLiteral("5")}));
+    // Everything left out: nothing to import.
+    for (int row = 0; row < 3; ++row) {
+        Tick(row);
+    }
+    EXPECT_FALSE(dialog->ImportButton()->isEnabled());
+}
+
+TEST_F(ImportPreviewTest, AChosenPositionOrTheWholeTableAndTheRowsThatDoNotFit) {
+    Open(VCard({{"Jan", "600100200", {}}, {"Ewa", "600100201", {}}, {"Olek", "600100202", {}}}));
+    dialog->FromPosition->setValue(126);
+    EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("126"), QStringLiteral("127"),
+                                                 QStringLiteral("brak miejsca")}));
+    EXPECT_TRUE(dialog->NotFitting->isVisibleTo(dialog.get()));
+    ASSERT_EQ(dialog->NotFitting->count(), 1);
+    EXPECT_EQ(dialog->NotFitting->item(0)->text(), QStringLiteral("Olek  600100202"));
+    EXPECT_TRUE(dialog->Summary->text().contains(QString::fromUtf8("nie zmieści się: 1")));
+
+    QTest::mouseClick(dialog->ReplaceTable, Qt::LeftButton);
+    EXPECT_TRUE(dialog->ReplaceTable->isChecked());
+    EXPECT_FALSE(dialog->FromPosition->isEnabled());
+    EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("0"), QStringLiteral("1"),
+                                                 QStringLiteral("2")}));
+    EXPECT_FALSE(dialog->NotFitting->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(dialog->Summary->text().contains(
+        QString::fromUtf8("Dotychczasowa zawartość tabeli zostanie usunięta.")));
+
+    PhoneBookTable stored = table;
+    dialog->Plan().Apply(stored);
+    EXPECT_EQ(stored.GetSlotDescription(2), "Olek");
+    EXPECT_EQ(stored.GetSlotDescription(4), "");
+    EXPECT_EQ(stored.Cell(5, 0), PhoneBookTable::ChangedLabel(4));
+}
+
+TEST_F(ImportPreviewTest, ACsvOfNoKnownKindTakesTheColumnsTheUserPicks) {
+    ImportSource source;
+    source.format = SourceFormat::OtherCsv;
+    source.columnNames = {"Nazwisko", "Uwagi", "Komórka"};
+    source.records = {{"Nowak", "szef", "600 700 800"}, {"Wiśniewska", "", "601-701-801"}};
+    source.firstLineIsHeader = true;
+    source.descriptionColumn = -1;
+    source.numberColumn = 2;
+    source.rows = contacts::RowsFromColumns(source, -1, 2);
+    Open(std::move(source));
+
+    EXPECT_TRUE(dialog->DescriptionColumn->isVisibleTo(dialog.get()));
+    EXPECT_EQ(dialog->NumberColumn->currentText(), QString::fromUtf8("3: Komórka"));
+    EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("nie do zapisu"),
+                                                 QStringLiteral("nie do zapisu")}));
+    EXPECT_EQ(Cell(0, Column::Flags), QStringLiteral("brak opisu"));
+    EXPECT_FALSE(dialog->ImportButton()->isEnabled());
+
+    dialog->FromPosition->setValue(10);
+    dialog->DescriptionColumn->setCurrentIndex(dialog->DescriptionColumn->findData(0));
+    EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("10"), QStringLiteral("11")}));
+    EXPECT_EQ(Cell(1, Column::Description), QString::fromUtf8("Wiśniewska"));
+    EXPECT_EQ(Cell(1, Column::Number), QStringLiteral("601701801"));
+    EXPECT_TRUE(dialog->ImportButton()->isEnabled());
+}
+
+TEST_F(ImportPreviewTest, AFullTablePlacesNothingUntilTheWholeTableIsReplaced) {
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        table.SetSlotDescription(p, "x");
+    }
+    Open(VCard({{"Jan", "600100200", {}}}));
+    EXPECT_EQ(dialog->FromPosition->value(), 0);
+    EXPECT_EQ(Positions(), std::vector<QString>{QStringLiteral("brak miejsca")});
+    EXPECT_FALSE(dialog->ImportButton()->isEnabled());
+    dialog->ReplaceTable->setChecked(true);
+    EXPECT_EQ(Positions(), std::vector<QString>{QStringLiteral("0")});
+    EXPECT_TRUE(dialog->ImportButton()->isEnabled());
+}
+
+}  // namespace
