@@ -2,12 +2,15 @@
 #include "app/qt_message_boxes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace app {
@@ -18,25 +21,69 @@ namespace {
 // manager adds) and the frame beside the title.
 constexpr int kTitleBarButtonsWidth = 120;
 
-// A message box that places itself at the centre of the screen once its
-// size is known, also when it belongs to a window (which would put it over
-// the window's centre).
+// A message box that places the middle of its frame at the centre of the
+// screen, also when it belongs to a window (which would put it over the
+// window's centre). A window manager frames the box only after it has been
+// shown, and tells the size of its frame later still; until then the frame is
+// that of the bare box. So the box is centred again whenever its frame turns
+// out to be of another size, for a moment after it has been shown; a box the
+// user has moved since stays where it was put, as its frame keeps its size.
 class CentredMessageBox : public QMessageBox {
 public:
     CentredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
-        : QMessageBox(icon, title, text, QMessageBox::Ok, parent) {}
+        : QMessageBox(icon, title, text, QMessageBox::Ok, parent) {
+        m_frameWatch.setInterval(kFrameWatchInterval);
+        connect(&m_frameWatch, &QTimer::timeout, this, [this] {
+            if (Frame().size() != m_centredFrameSize) {
+                Centre();
+            }
+            if (m_shown.elapsed() >= kFrameWatchTime) {
+                m_frameWatch.stop();
+            }
+        });
+    }
 
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        Centre();
+        m_shown.start();
+        m_frameWatch.start();
+    }
+
+    void hideEvent(QHideEvent* event) override {
+        m_frameWatch.stop();
+        QMessageBox::hideEvent(event);
+    }
+
+private:
+    static constexpr int kFrameWatchInterval = 15;
+    static constexpr int kFrameWatchTime = 2000;
+
+    // The margins of the frame as the window system knows them now: the
+    // widget's own copy of them is renewed only when the box moves.
+    QMargins FrameMargins() const {
+        return windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    }
+
+    QRect Frame() const { return geometry().marginsAdded(FrameMargins()); }
+
+    void Centre() {
         QScreen* screen =
             parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->geometry().center());
-            move(frame.topLeft());
+        if (screen == nullptr) {
+            return;
         }
+        const QMargins margins = FrameMargins();
+        QRect frame = geometry().marginsAdded(margins);
+        m_centredFrameSize = frame.size();
+        frame.moveCenter(screen->geometry().center());
+        setGeometry(frame.marginsRemoved(margins));
     }
+
+    QTimer m_frameWatch;
+    QElapsedTimer m_shown;
+    QSize m_centredFrameSize;
 };
 
 // The width a title bar needs for the title: the title bar's font is the
@@ -62,10 +109,14 @@ void ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string
                                         QSizePolicy::Fixed),
                         layout->rowCount(), 0, 1, layout->columnCount());
     }
-    // A fixed dialog border with a title and a close box only.
+    // The modality first: setting it gives the box the flags of a plain
+    // dialog again, a sizeable frame on Windows among them.
+    box.setWindowModality(Qt::ApplicationModal);
+    // A fixed dialog border with a title and a close box only; the box has
+    // a fixed size, which the window manager is told as its least and its
+    // greatest size, so that it offers no resizing either.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);

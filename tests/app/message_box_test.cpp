@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <functional>
 
@@ -43,7 +44,17 @@ struct SeenBox {
     QWidget* parent = nullptr;
     bool isWindow = false;
     int width = 0;
+    Qt::WindowFlags flags;
+    QSize size;
+    QSize minimumSize;  // what the window manager is told
+    QSize maximumSize;
 };
+
+// Under X11 a window manager puts a frame around the box; the tests that run
+// there (ctest's message_box_under_window_manager) start one.
+bool WindowManagerFramesBoxes() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
 
 // Shows one box through `show`, looks at it once it is up, runs `onOpen`, and
 // as soon as `readyToClose` holds (or, as a guard, after ten seconds) runs
@@ -79,6 +90,10 @@ SeenBox ShowAndClose(
         seen.parent = box->parentWidget();
         seen.isWindow = box->isWindow();
         seen.width = box->frameGeometry().width();
+        seen.flags = box->windowFlags();
+        seen.size = box->size();
+        seen.minimumSize = box->windowHandle()->minimumSize();
+        seen.maximumSize = box->windowHandle()->maximumSize();
         onOpen();
         open.start();
         closeWhenReady = [&, box] {
@@ -124,6 +139,14 @@ TEST(QtMessageBoxesTest, EachKindHasItsTitleIconAndOneOkButton) {
         EXPECT_TRUE(seen.modal);
         EXPECT_LE(seen.buttonOffCentre, 2);
         EXPECT_FALSE(seen.maximizable);
+        // A fixed dialog frame with a close box, no other buttons, and a
+        // size the window manager cannot change.
+        EXPECT_TRUE(seen.flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+        EXPECT_TRUE(seen.flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_EQ(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_EQ(seen.minimumSize, seen.size);
+        EXPECT_EQ(seen.maximumSize, seen.size);
         const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
         EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
     }
@@ -153,6 +176,50 @@ TEST(QtMessageBoxesTest, BoxesBelongToTheWindowAndAreCentredOnTheScreen) {
         EXPECT_TRUE(seen.closable);
         EXPECT_FALSE(seen.maximizable);
         EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
+    }
+}
+
+// The middle of the box's frame is at the centre of the screen. A window
+// manager frames the box only after it has been shown and tells its frame
+// later still, so the box is looked at until its frame is known. Without a
+// window manager (the offscreen platform) the frame is known at once; under
+// X11 with a window manager (ctest's message_box_under_window_manager) the
+// title bar makes the frame taller above the box than below it.
+TEST(QtMessageBoxesTest, TheFrameIsCentredOnceTheWindowManagerHasFramedTheBox) {
+    QtMessageBoxes boxes("Programator");
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
+    for (const std::function<void()>& show : std::initializer_list<std::function<void()>>{
+             [&] { boxes.ShowError("Nr pozycji musi być liczbą"); },
+             [&] { boxes.ShowInformation("Dane"); }, [&] { boxes.ShowException("Wyjątek"); }}) {
+        QRect frame;
+        QMargins margins;
+        bool framed = false;
+        const SeenBox seen = ShowAndClose(show, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWindow* window = box->windowHandle();
+            // Framed: the frame known and the box placed for it, a while long.
+            QElapsedTimer settled;
+            settled.start();
+            QRect last;
+            framed = QTest::qWaitFor(
+                [&] {
+                    margins = window->frameMargins();
+                    frame = window->frameGeometry();
+                    if (frame != last) {
+                        last = frame;
+                        settled.restart();
+                    }
+                    const bool known = !margins.isNull() || !WindowManagerFramesBoxes();
+                    return known && (frame.center() - screenCentre).manhattanLength() <= 2 &&
+                           settled.elapsed() >= 300;
+                },
+                3000);
+        });
+        SCOPED_TRACE(seen.title.toStdString());
+        EXPECT_TRUE(framed) << "frame " << frame.x() << "," << frame.y() << " " << frame.width()
+                            << "x" << frame.height() << ", margins " << margins.left() << ","
+                            << margins.top() << "," << margins.right() << "," << margins.bottom()
+                            << "; screen centre " << screenCentre.x() << "," << screenCentre.y();
     }
 }
 
