@@ -6,8 +6,10 @@
 #include "app/hint_style.h"
 #include "app/program_application.h"
 #include "app/qt_message_boxes.h"
+#include "app/running_copy_mark.h"
 
 int main(int argc, char** argv) {
+    const app::RunningCopyMark runningCopy;
     app::ProgramApplication application(argc, argv);
     application.setStyle(new app::HintStyle);
     app::QtMessageBoxes boxes(app::ApplicationTitle(

@@ -14,9 +14,11 @@
 #   program/    the cross build of programator.exe, with its icon, version
 #               information and manifest as resources, and no console window
 #   stage/Programator/
-#               programator.exe with the DLLs it needs, stripped, and
-#               README.txt and LICENSE.txt (README.md and LICENSE with CR LF
-#               line ends)
+#               programator.exe with the DLLs it needs, stripped,
+#               README.txt (packaging/windows/README.txt, for Windows
+#               users), LICENSE.txt and licenses/ (the licences of the
+#               shipped files, and SOURCES.txt, which names their sources;
+#               packaging/windows/gather_licenses.py), as Windows text files
 #   dist/programator-<version>-windows-x64.zip
 #               the portable zip: the folder Programator/ as staged
 #   dist/programator-<version>-windows-x64-setup.exe
@@ -160,8 +162,20 @@ windows_text() {
     printf '\xEF\xBB\xBF'
     sed 's/\r$//; s/$/\r/' "$1"
 }
-windows_text "$source_dir/README.md" >"$stage/README.txt"
+windows_text "$source_dir/packaging/windows/README.txt" | sed "s/@VERSION@/$version/g" >"$stage/README.txt"
 windows_text "$source_dir/LICENSE" >"$stage/LICENSE.txt"
+
+# The licences of everything shipped, with where its source is and how it
+# was built: licenses/SOURCES.txt and the texts it names.
+places=()
+for ((i = 0; i < ${#files[@]}; i += 2)); do
+    places+=("${files[i + 1]}")
+done
+python3 "$source_dir/packaging/windows/gather_licenses.py" \
+    --stage "$stage" --qt-cache "$(dirname "$qt_prefix")" --source-dir "$source_dir" \
+    --version "$version" --epoch "$epoch" \
+    --program-options "CMake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake (the program's files, stripped)" \
+    "${places[@]}" || die "gathering the licences failed"
 
 # Every DLL that a staged file imports is staged or one of Windows' own.
 staged_names=$(cd "$stage" && find . -type f -printf '%f\n' | tr 'A-Z' 'a-z')
@@ -209,12 +223,20 @@ files_nsh="$nsis_dir/files.nsh"
             echo "    File \"$stage/LICENSE.txt\""
         fi
     done
+    echo "    SetOutPath \"\$INSTDIR\\licenses\""
+    for file in "$stage"/licenses/*; do
+        echo "    File \"$file\""
+    done
     echo '!else'
     for ((i = 0; i < ${#files[@]}; i += 2)); do
         echo "    Delete \"\$INSTDIR\\${files[i + 1]//\//\\}\""
     done
     echo "    Delete \"\$INSTDIR\\README.txt\""
     echo "    Delete \"\$INSTDIR\\LICENSE.txt\""
+    for file in "$stage"/licenses/*; do
+        echo "    Delete \"\$INSTDIR\\licenses\\$(basename "$file")\""
+    done
+    echo "    RMDir \"\$INSTDIR\\licenses\""
     echo "    RMDir \"\$INSTDIR\\platforms\""
     echo "    RMDir \"\$INSTDIR\\styles\""
     echo '!endif'

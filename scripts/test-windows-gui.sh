@@ -452,6 +452,15 @@ Programator/README.txt
 Programator/libgcc_s_seh-1.dll
 Programator/libstdc++-6.dll
 Programator/libwinpthread-1.dll
+Programator/licenses/GCC-runtime-exception-3.1.txt
+Programator/licenses/LGPL-3.0.txt
+Programator/licenses/Qt-third-party.txt
+Programator/licenses/SOURCES.txt
+Programator/licenses/gcc-mingw-w64-copyright.txt
+Programator/licenses/mingw-w64-copyright.txt
+Programator/licenses/programator-2.0-source.tar.gz
+Programator/licenses/qt6-base-copyright.txt
+Programator/licenses/winpthreads.txt
 Programator/platforms/qwindows.dll
 Programator/programator.exe
 Programator/styles/qwindowsvistastyle.dll"
@@ -468,6 +477,41 @@ if [ "$(grep -c $'\r$' "$sandbox/README.txt")" -eq "$(wc -l <"$sandbox/README.tx
     pass "README.txt has CR LF line ends" "$(wc -l <"$sandbox/README.txt") lines"
 else
     fail "README.txt has CR LF line ends"
+fi
+# The licences: every shipped file is named in SOURCES.txt with its source,
+# and the texts it names are there.
+unzip -p "$zip_file" Programator/licenses/SOURCES.txt | tr -d '\r' >"$sandbox/SOURCES.txt"
+sources_missing=()
+while read -r place; do
+    case "$place" in
+    */ | *.txt | licenses/*) continue ;;
+    esac
+    grep -qxF "$place" "$sandbox/SOURCES.txt" || sources_missing+=("$place")
+done < <(zipinfo -1 "$zip_file" | sed 's|^Programator/||')
+for wanted in "Debian's source package qt6-base, version $(dpkg-query -W -f='${Version}' qt6-base-dev)" \
+    "configure -prefix <build>/prefix -release" "GPL-3.0-or-later WITH GCC-exception-3.1" \
+    "Debian's source package mingw-w64, version" "programator-2.0-source.tar.gz in this folder" \
+    "LGPL-3.0-only"; do
+    grep -qF "$wanted" "$sandbox/SOURCES.txt" || sources_missing+=("'$wanted'")
+done
+unzip -p "$zip_file" Programator/licenses/Qt-third-party.txt | tr -d '\r' >"$sandbox/third-party.txt"
+for wanted in LibPNG "Data Compression Library (zlib)" "Freetype 2" HarfBuzz-NG PCRE2 \
+    "Efficient Binary-Decimal and Decimal-Binary Conversion Routines for IEEE Doubles"; do
+    grep -qxF "$wanted" "$sandbox/third-party.txt" || sources_missing+=("third party: $wanted")
+done
+grep -q 'GCC RUNTIME LIBRARY EXCEPTION' <(unzip -p "$zip_file" Programator/licenses/GCC-runtime-exception-3.1.txt) ||
+    sources_missing+=("the GCC Runtime Library Exception")
+grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' <(unzip -p "$zip_file" Programator/licenses/LGPL-3.0.txt) ||
+    sources_missing+=("the LGPL text")
+grep -q 'winpthreads' <(unzip -p "$zip_file" Programator/licenses/winpthreads.txt) ||
+    sources_missing+=("the winpthreads notices")
+unzip -p "$zip_file" Programator/licenses/programator-2.0-source.tar.gz | tar tz >"$sandbox/source-files.txt" 2>/dev/null || true
+grep -qxF programator-2.0/app/main.cpp "$sandbox/source-files.txt" || sources_missing+=("the source archive")
+if [ ${#sources_missing[@]} -eq 0 ]; then
+    pass "licenses/: SOURCES.txt names every shipped file with its licence and source; LGPL, Qt's third-party notices, GCC exception, winpthreads, the program's source" \
+        "$(grep -c . "$sandbox/SOURCES.txt") lines, $(wc -l <"$sandbox/source-files.txt") source files"
+else
+    fail "licenses/ with SOURCES.txt" "missing: ${sources_missing[*]}"
 fi
 unzip -p "$zip_file" Programator/programator.exe >"$sandbox/programator.exe"
 resources=$(x86_64-w64-mingw32-windres -i "$sandbox/programator.exe" -O rc 2>/dev/null || true)
@@ -492,7 +536,8 @@ install_dir="$WINEPREFIX/drive_c/Program Files/Programator"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Programator'
 wine_user=$(id -un)
 documents="$WINEPREFIX/drive_c/users/$wine_user/Documents"
-start_menu="$WINEPREFIX/drive_c/users/$wine_user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+# The entry is in the Start menu of all users.
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 shortcut="$start_menu/Programator elektronicznej książki telefonicznej.lnk"
 
 # Exports the uninstall key to a UTF-8 file; fails when there is no key.
@@ -507,12 +552,58 @@ export_key() {
 }
 
 say "--- installer"
+# The installer's pages, as a user clicks through them: the licence, the
+# folder, the files, the finish page, whose "Uruchom program" starts the
+# program through its Start-menu entry.
+start_program "$sandbox" "$results/setup-pages.log" "$setup"
+pages_ok=0
+finish_text=""
+if setup_window=$(wait_window 'Programator elektronicznej.*2\.0' 60); then
+    sleep 2
+    shot installer-1-licence
+    licence_text=$(read_text installer-1-licence "$setup_window")
+    keys_to "$setup_window" Return
+    sleep 2
+    shot installer-2-folder
+    keys_to "$setup_window" Return
+    # The files page goes on to the finish page by itself.
+    sleep 8
+    shot installer-3-finish
+    finish_text=$(read_text installer-3-finish "$setup_window")
+    keys_to "$setup_window" Return
+    if text_has "$licence_text" "GNU GENERAL PUBLIC LICENSE" && text_has "$finish_text" "Uruchom program"; then
+        pages_ok=1
+    fi
+    if started=$(wait_window 'Programator elektronicznej' 60 "$setup_window"); then
+        shot installer-4-started
+        if box=$(wait_window '^programator$' 20); then
+            keys_to "$box" Return
+            wait_gone "$box" 10 || true
+        fi
+        keys_to "$started" alt+F4
+        wait_gone "$started" 15 || pages_ok=0
+    else
+        pages_ok=0
+    fi
+fi
+if [ $pages_ok -eq 1 ]; then
+    pass "installer's pages: the licence, the folder, the finish page with \"Uruchom program\", which starts the program" \
+        "screenshots installer-*.png"
+else
+    fail "installer's pages" "finish page reads: $finish_text"
+fi
+
 guard
 installed=1
 "$wine" "$setup" /S >"$results/setup.log" 2>&1 || installed=0
 expected_files=(programator.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll platforms/qwindows.dll
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
     README.txt LICENSE.txt uninstall.exe)
+for file in GCC-runtime-exception-3.1.txt LGPL-3.0.txt Qt-third-party.txt SOURCES.txt \
+    gcc-mingw-w64-copyright.txt mingw-w64-copyright.txt programator-2.0-source.tar.gz \
+    qt6-base-copyright.txt winpthreads.txt; do
+    expected_files+=("licenses/$file")
+done
 missing=()
 for file in "${expected_files[@]}"; do
     [ -f "$install_dir/$file" ] || missing+=("$file")
@@ -527,11 +618,11 @@ fi
 if [ -f "$shortcut" ]; then
     # The working folder is one of the link's UTF-16 strings.
     strings -e l "$shortcut" >"$results/shortcut-strings.txt"
-    if grep -qxF "C:\\users\\$wine_user\\Documents" "$results/shortcut-strings.txt" &&
+    if grep -qxF '%USERPROFILE%\Documents' "$results/shortcut-strings.txt" &&
         grep -qF 'C:\Program Files\Programator\programator.exe' "$results/shortcut-strings.txt"; then
-        pass "Start-menu entry exists, runs programator.exe in Documents"
+        pass "Start-menu entry of all users exists, runs programator.exe in %USERPROFILE%\\Documents"
     else
-        fail "Start-menu entry exists, runs programator.exe in Documents" \
+        fail "Start-menu entry of all users exists, runs programator.exe in %USERPROFILE%\\Documents" \
             "strings: $(tr '\n' '|' <"$results/shortcut-strings.txt")"
     fi
 else
@@ -553,6 +644,52 @@ if export_key "$results/uninstall-key.txt"; then
     fi
 else
     fail "list of installed programs: Uninstall\\Programator" "no key $uninstall_key"
+fi
+
+# Installed once more over the installed copy: still one Start-menu entry
+# and one entry in the list of installed programs.
+guard
+"$wine" "$setup" /S >"$results/setup-again.log" 2>&1 || true
+entries=$(find "$WINEPREFIX/drive_c" -name 'Programator elektronicznej*.lnk' | wc -l)
+keys=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
+    tr -d '\r' | grep -c 'DisplayName.*Programator elektronicznej' || true)
+if [ "$entries" -eq 1 ] && [ "$keys" -eq 1 ]; then
+    pass "installed again over itself: one Start-menu entry, one entry in the list of programs"
+else
+    fail "installed again over itself" "$entries Start-menu entries, $keys uninstall keys"
+fi
+
+# While the program runs, the installer and the uninstaller (made to wait
+# for its end with _?=) refuse with exit code 2 and leave the files alone.
+start_program "$install_dir" "$results/running-copy.log" "C:\\Program Files\\Programator\\programator.exe"
+running_ok=0
+if running=$(wait_window 'Programator elektronicznej' 60); then
+    guard
+    setup_status=0
+    "$wine" "$setup" /S >"$results/setup-while-running.log" 2>&1 || setup_status=$?
+    # _?= must stand unquoted at the end of the command line, which a batch
+    # file keeps as it is written.
+    printf '%s\r\n' '@"C:\Program Files\Programator\uninstall.exe" /S _?=C:\Program Files\Programator' \
+        'exit /b %errorlevel%' >"$sandbox/uninstall-wait.bat"
+    uninstall_status=0
+    "$wine" cmd /c "$(windows_path "$sandbox/uninstall-wait.bat")" \
+        >"$results/uninstall-while-running.log" 2>&1 || uninstall_status=$?
+    if [ "$setup_status" -eq 2 ] && [ "$uninstall_status" -eq 2 ] && [ -f "$install_dir/Qt6Core.dll" ] &&
+        grep -qxF "$running" <<<"$(windows_named 'Programator elektronicznej')"; then
+        running_ok=1
+    fi
+    if box=$(wait_window '^programator$' 20); then
+        keys_to "$box" Return
+        wait_gone "$box" 10 || true
+    fi
+    keys_to "$running" alt+F4
+    wait_gone "$running" 15 || running_ok=0
+fi
+if [ $running_ok -eq 1 ]; then
+    pass "installer and uninstaller refuse while the program runs" "exit codes $setup_status and $uninstall_status"
+else
+    fail "installer and uninstaller refuse while the program runs" \
+        "exit codes ${setup_status:-none} and ${uninstall_status:-none}"
 fi
 
 # The Start-menu entry, as the shell starts it: the program comes up in

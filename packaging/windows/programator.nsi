@@ -10,12 +10,15 @@
 ;   /DINSTALLED_KIB=<size>      the size of the installed files, in KiB
 ;
 ; It installs for all users of the computer, into Program Files\Programator,
-; and so asks for administrator rights. The Start-menu entry is made for the
-; user who installs, and starts the program in that user's Documents folder,
-; where the program then keeps its data file dane.dat. Windows' list of
-; installed programs gets the entry Programator, whose uninstaller removes
-; the program's files, the Start-menu entry and that list entry, and leaves
-; dane.dat where it is. /S installs (and uninstalls) silently.
+; and so asks for administrator rights. The Start-menu entry is made in the
+; Start menu of all users and starts the program in the Documents folder of
+; whoever starts it (its working folder is %USERPROFILE%\Documents, which the
+; shell expands for each user), where the program then keeps its data file
+; dane.dat. Windows' list of installed programs gets the entry Programator,
+; whose uninstaller removes the program's files, the Start-menu entry and
+; that list entry, and leaves dane.dat where it is. /S installs (and
+; uninstalls) silently. Neither runs while the program does: the program
+; holds the mutex RUNNING_MUTEX below as long as it runs.
 Unicode true
 Target amd64-unicode
 ManifestSupportedOS Win10
@@ -30,6 +33,12 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "Programator developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Programator"
 !define SHORTCUT_NAME "Programator elektronicznej książki telefonicznej.lnk"
+; The program's working folder from the Start menu: each user's own
+; Documents folder, expanded by the shell when the entry is started.
+!define SHORTCUT_WORKING_FOLDER "%USERPROFILE%\Documents"
+; Held by every running copy of the program (app/running_copy_mark.cpp),
+; for every session of the computer.
+!define RUNNING_MUTEX "Global\programator-running"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -54,8 +63,17 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\programator.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Uruchom program"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+; The Polish title of the finish page takes three lines.
+!define MUI_FINISHPAGE_TITLE_3LINES
 
+; The program's licence, the GPL, on a page of its own. It asks nothing of
+; those who only use the program, so the page only shows it.
+!define MUI_LICENSEPAGE_TEXT_TOP "Program jest wolnym oprogramowaniem na licencji GNU GPL w wersji 3 lub późniejszej:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Licencja nie ogranicza używania programu. Licencje dołączonych bibliotek są w folderze licenses programu."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -63,16 +81,46 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Polish"
 
+; Waits until no copy of the program runs, so that no file in use is half
+; replaced or left behind: asks the user to close it and try again, or gives
+; up (a silent run gives up at once, with exit code 2).
+!macro WAIT_FOR_PROGRAM_CLOSED UN
+Function ${UN}WaitForProgramClosed
+    ${Do}
+        ; The mutex is there while a copy runs. One that another user's copy
+        ; made may not be opened at all here (error 5): it is there all the
+        ; same. Only "not found" (error 2) means that no copy runs.
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p.r0 ?e'
+        Pop $1
+        ${If} $0 != 0
+            System::Call 'kernel32::CloseHandle(p r0)'
+        ${ElseIf} $1 = 2
+            ${Break}
+        ${EndIf}
+        MessageBox MB_ICONEXCLAMATION|MB_RETRYCANCEL \
+            "Program ${PRODUCT} jest uruchomiony. Zamknij go (wszystkie jego okna) i wybierz Ponów." \
+            /SD IDCANCEL IDRETRY retry
+        SetErrorLevel 2
+        Quit
+        retry:
+    ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WAIT_FOR_PROGRAM_CLOSED ""
+!insertmacro WAIT_FOR_PROGRAM_CLOSED "un."
+
 Function .onInit
     ${IfNot} ${RunningX64}
         MessageBox MB_ICONSTOP "Ten program wymaga 64-bitowego systemu Windows." /SD IDOK
         Abort
     ${EndIf}
     SetRegView 64
+    Call WaitForProgramClosed
 FunctionEnd
 
 Function un.onInit
     SetRegView 64
+    Call un.WaitForProgramClosed
 FunctionEnd
 
 ; The Start-menu entry that the installer made.
@@ -87,20 +135,30 @@ FunctionEnd
 
 Section "Programator" SectionProgram
     SectionIn RO
+    ; Checked again: a copy may have been started while the pages were up.
+    Call WaitForProgramClosed
     SetShellVarContext all
     SetOutPath "$INSTDIR"
     !include "${FILES}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
-    ; The Start-menu entry of the installing user, started in that user's
-    ; Documents folder. Its path is kept in the uninstall entry, so that the
-    ; uninstaller removes this very file.
+    ; An earlier version made the entry in the installing user's own Start
+    ; menu; it goes, so that a new install over it leaves one entry.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "StartMenuEntry"
+    ${If} $0 != ""
+        Delete "$0"
+    ${EndIf}
     SetShellVarContext current
-    SetOutPath "$DOCUMENTS"
+    Delete "$SMPROGRAMS\${SHORTCUT_NAME}"
+    SetShellVarContext all
+
+    ; The Start-menu entry of all users. CreateShortCut takes the working
+    ; folder from $OUTDIR; it is set without SetOutPath, which would make a
+    ; folder of that literal name.
+    StrCpy $OUTDIR "${SHORTCUT_WORKING_FOLDER}"
     CreateShortCut "$SMPROGRAMS\${SHORTCUT_NAME}" "$INSTDIR\programator.exe" "" \
         "$INSTDIR\programator.exe" 0 SW_SHOWNORMAL "" "${PRODUCT}"
     StrCpy $ShortcutPath "$SMPROGRAMS\${SHORTCUT_NAME}"
-    SetShellVarContext all
     SetOutPath "$INSTDIR"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -126,7 +184,9 @@ Section "Uninstall"
     ${If} $0 != ""
         Delete "$0"
     ${EndIf}
-    ; The installing user's entry, should the uninstall entry have lost it.
+    ; The entry of all users, should the uninstall entry have lost it, and
+    ; the installing user's own, made by an earlier version.
+    Delete "$SMPROGRAMS\${SHORTCUT_NAME}"
     SetShellVarContext current
     Delete "$SMPROGRAMS\${SHORTCUT_NAME}"
     SetShellVarContext all

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/running_copy_mark.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace app {
+
+#ifdef _WIN32
+// A second copy opens the same mutex; a copy of another user, who may not
+// open the first user's mutex, gets none, while the first one's still marks
+// the computer. Either way the program runs on.
+RunningCopyMark::RunningCopyMark()
+    : handle_(::CreateMutexW(nullptr, FALSE, L"Global\\programator-running")) {}
+
+RunningCopyMark::~RunningCopyMark() {
+    if (handle_ != nullptr) {
+        ::CloseHandle(static_cast<HANDLE>(handle_));
+    }
+}
+#else
+RunningCopyMark::RunningCopyMark() = default;
+RunningCopyMark::~RunningCopyMark() = default;
+#endif
+
+}  // namespace app
