@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/description_cleaning.h"
 
+#include <algorithm>
+
 #include "contacts/import_plan.h"
 #include "contacts/text_encoding.h"
 #include "phonebook/slot_limits.h"
@@ -130,8 +132,9 @@ std::string Substitute(char32_t code) {
     }
 }
 
+// Blanks, controls and the no-break space, which go from the ends.
 bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
+    return static_cast<unsigned char>(c) <= ' ' || c == '\xA0';
 }
 
 std::string TrimmedBlanks(const std::string& bytes) {
@@ -147,6 +150,27 @@ std::string TrimmedBlanks(const std::string& bytes) {
 }
 
 }  // namespace
+
+CleanedDescription CleanDescription(const std::string& name, const std::string& kind) {
+    const CleanedDescription cleanedKind = CleanDescription(kind);
+    if (kind.empty() || cleanedKind.bytes.empty()) {
+        return CleanDescription(name);
+    }
+    CleanedDescription cleaned = CleanDescription(name);
+    const std::size_t room = static_cast<std::size_t>(phonebook::MaxDescriptionLength) - 1 -
+                             std::min<std::size_t>(cleanedKind.bytes.size(), 8);
+    if (cleaned.bytes.size() > room) {
+        cleaned.bytes = TrimmedBlanks(cleaned.bytes.substr(0, room));
+        cleaned.flags |= DescriptionCut;
+    }
+    if (cleaned.bytes.empty()) {
+        return cleaned;  // a kind alone says nothing of whose number it is
+    }
+    cleaned.bytes += ' ';
+    cleaned.bytes += cleanedKind.bytes.substr(0, 8);
+    cleaned.flags |= cleanedKind.flags & DescriptionCharactersReplaced;
+    return cleaned;
+}
 
 CleanedDescription CleanDescription(const std::string& text) {
     CleanedDescription cleaned;
@@ -177,13 +201,12 @@ CleanedDescription CleanDescription(const std::string& text) {
             // Line breaks and tabs inside a name; they must never reach the
             // data file, where a line ends at CR.
             bytes.push_back(' ');
+            if (code == '\r' && i < text.size() && text[i] == '\n') {
+                ++i;  // CR LF: one blank
+            }
             if (code != '\t' && code != '\n' && code != '\r') {
                 cleaned.flags |= DescriptionCharactersReplaced;
             }
-            continue;
-        }
-        if (code == 0x00A0) {
-            bytes.push_back(' ');
             continue;
         }
         if (IsCombiningMark(code)) {
@@ -196,7 +219,13 @@ CleanedDescription CleanDescription(const std::string& text) {
             continue;
         }
         cleaned.flags |= DescriptionCharactersReplaced;
-        bytes += Substitute(code);
+        const std::string substitute = Substitute(code);
+        bytes += substitute;
+        // A dropped character between two blanks leaves one blank.
+        if (substitute.empty() && !bytes.empty() && bytes.back() == ' ' && i < text.size() &&
+            text[i] == ' ') {
+            ++i;
+        }
     }
     bytes = TrimmedBlanks(bytes);
     if (bytes.size() > static_cast<std::size_t>(phonebook::MaxDescriptionLength)) {

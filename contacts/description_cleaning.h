@@ -21,5 +21,8 @@ struct CleanedDescription {
 // (and the blanks at its new end go) and flagged. An empty result is
 // flagged as well.
 CleanedDescription CleanDescription(const std::string& text);
+// The same for a name followed by a blank and a kind ("kom."): the name is
+// cut, where it must be, so that the kind still fits in the 16 characters.
+CleanedDescription CleanDescription(const std::string& name, const std::string& kind);
 
 }  // namespace contacts

@@ -22,7 +22,7 @@ bool SlotEmpty(const phonebook::PhoneBookTable& table, int p) {
 // what the slot held, and the country-code rules would change it.
 PlanRow Cleaned(SourceRow source) {
     PlanRow row;
-    const CleanedDescription description = CleanDescription(source.description);
+    const CleanedDescription description = CleanDescription(source.description, source.kind);
     row.description = description.bytes;
     row.flags = description.flags;
     if (source.position && !source.number.empty() && phonebook::AllDecimalDigits(source.number)) {
@@ -34,6 +34,16 @@ PlanRow Cleaned(SourceRow source) {
         const CleanedNumber number = CleanNumber(source.number);
         row.number = number.digits;
         row.flags |= number.flags;
+    }
+    if (source.position) {
+        // The slot held just this: a description without a number, or the
+        // other way round, comes back as it was.
+        if (row.number.empty() && !row.description.empty()) {
+            row.flags &= ~static_cast<unsigned>(NumberEmpty);
+        }
+        if (row.description.empty() && !row.number.empty()) {
+            row.flags &= ~static_cast<unsigned>(DescriptionEmpty);
+        }
     }
     row.source = std::move(source);
     row.leftOut = !row.Storable();

@@ -1,16 +1,105 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/import_source.h"
 
-namespace contacts {
+#include <filesystem>
+#include <system_error>
 
-// The readers of the two formats come next; until then every file is
-// refused.
-ImportSource ReadImportBytes(const std::string&) {
-    throw ImportError("Odczyt plików kontaktów nie jest jeszcze gotowy");
+#include "contacts/csv_contacts.h"
+#include "contacts/csv_reader.h"
+#include "contacts/vcard_reader.h"
+#include "storage/in_out_error.h"
+#include "storage/input_file.h"
+
+namespace contacts {
+namespace {
+
+const char kTooBig[] = "Plik jest za duży (ponad 10 MB)\ni nie może być plikiem kontaktów";
+const char kEmpty[] = "Plik jest pusty";
+const char kNotContacts[] =
+    "To nie jest plik kontaktów\n(oczekiwano wizytówek vCard albo pliku CSV)";
+const char kNoNumbers[] = "W pliku nie ma żadnego numeru telefonu";
+
+// Whether the text holds bytes that no text file of contacts holds: zeros
+// and other control characters beside tabs and line ends, which tell a
+// picture, an archive or a program.
+bool LooksBinary(const std::string& text) {
+    std::size_t control = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) {
+            return true;
+        }
+        if (byte < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') {
+            ++control;
+        }
+    }
+    return control > text.size() / 100 + 2;
 }
 
-ImportSource ReadImportFile(const std::string&) {
-    throw ImportError("Odczyt plików kontaktów nie jest jeszcze gotowy");
+}  // namespace
+
+ImportSource ReadImportBytes(const std::string& bytes) {
+    if (bytes.size() > MaxImportFileSize) {
+        throw ImportError(kTooBig);
+    }
+    const std::string text = TextAsUtf8(bytes);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        throw ImportError(kEmpty);
+    }
+    if (LooksBinary(text)) {
+        throw ImportError(kNotContacts);
+    }
+    if (LooksLikeVCard(text)) {
+        ImportSource source;
+        source.format = SourceFormat::VCard;
+        // The vCard's own CHARSET parameters say how to read each value, so
+        // the reader takes the bytes as they are, only a BOM gone.
+        source.rows = ReadVCardRows(
+            bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0
+                ? text
+                : (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes));
+        if (source.rows.empty()) {
+            throw ImportError(kNoNumbers);
+        }
+        return source;
+    }
+    ImportSource source = CsvSource(ParseCsv(text, FindSeparator(text)));
+    if (source.format == SourceFormat::OtherCsv) {
+        if (source.records.empty() || source.columnNames.size() < 2) {
+            throw ImportError(kNotContacts);
+        }
+    } else if (source.rows.empty()) {
+        throw ImportError(kNoNumbers);
+    }
+    return source;
+}
+
+ImportSource ReadImportFile(const std::string& path) {
+    // Refused before a byte is read; a file that grows while it is read is
+    // caught by the count below.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(std::filesystem::u8path(path), error);
+    if (!error && size > MaxImportFileSize) {
+        throw ImportError(kTooBig);
+    }
+    std::string bytes;
+    try {
+        storage::InputFile file(path);
+        char buffer[64 * 1024];
+        for (;;) {
+            const std::size_t count = file.Read(buffer, sizeof buffer);
+            if (count == 0) {
+                break;
+            }
+            bytes.append(buffer, count);
+            if (bytes.size() > MaxImportFileSize) {
+                throw ImportError(kTooBig);
+            }
+        }
+    } catch (const storage::InOutError& failure) {
+        throw ImportError(std::string("Nie można odczytać pliku:\n") + failure.what());
+    }
+    return ReadImportBytes(bytes);
 }
 
 std::vector<SourceRow> RowsFromColumns(const ImportSource& source, int descriptionColumn,
@@ -22,7 +111,7 @@ std::vector<SourceRow> RowsFromColumns(const ImportSource& source, int descripti
                        ? record[static_cast<std::size_t>(column)]
                        : std::string();
         };
-        SourceRow row{cell(descriptionColumn), cell(numberColumn), std::nullopt};
+        SourceRow row{cell(descriptionColumn), cell(numberColumn), std::nullopt, ""};
         if (!row.description.empty() || !row.number.empty()) {
             rows.push_back(std::move(row));
         }

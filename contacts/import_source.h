@@ -14,18 +14,22 @@ namespace contacts {
 inline constexpr std::size_t MaxImportFileSize = 10u * 1024u * 1024u;
 
 // One row that a file brings: a name and one of its numbers, as the file
-// gives them. A contact with several numbers brings one row for each, the
-// kind of the number after the name ("Jan Kowalski kom.").
+// gives them. A contact with several numbers brings one row for each, with
+// the kind of the number ("kom."), which the description carries after the
+// name ("Jan Kowalski kom."); a name too long for both is cut so that the
+// kind stays.
 struct SourceRow {
-    std::string description;  // UTF-8
+    std::string description;  // UTF-8: the name
     std::string number;       // as written in the file: "+48 600-123-456"
     // The position it had in the table, when the file is this program's own
     // export; rows of other files have none.
     std::optional<int> position;
+    // UTF-8, empty when the contact has one number only.
+    std::string kind;
 
     bool operator==(const SourceRow& other) const {
         return description == other.description && number == other.number &&
-               position == other.position;
+               position == other.position && kind == other.kind;
     }
 };
 

@@ -77,6 +77,12 @@ CleanedNumber CleanNumber(const std::string& text) {
     bool plus = false;
     for (std::size_t i = 0; i < number.size(); ++i) {
         const char c = number[i];
+        // "+48 (0) 22 ...": the 0 in brackets is dialled only from inside
+        // the country, never after its code.
+        if (plus && number.compare(i, 3, "(0)") == 0) {
+            i += 2;
+            continue;
+        }
         if (phonebook::IsDecimalDigit(c)) {
             cleaned.digits.push_back(c);
         } else if (IsSeparator(c)) {

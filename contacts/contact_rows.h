@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contacts/import_source.h"
+
+namespace contacts {
+
+// The kinds of a number, as the descriptions name them.
+enum class NumberKind { Other, Mobile, Home, Work, Fax, Pager };
+
+// The short Polish name of a kind: "kom.", "dom.", "służb.", "faks",
+// "pager", "tel.".
+std::string KindName(NumberKind kind);
+
+// The kind that a vCard TYPE or a Google label names ("CELL", "Mobile",
+// "* Home", "work,voice"); Other for none of them.
+NumberKind KindOfLabel(const std::string& label);
+
+struct ContactNumber {
+    std::string number;
+    NumberKind kind = NumberKind::Other;
+};
+
+// One row per number of a contact, in order. With one number the row names
+// no kind; with several each names its kind, the second of a kind as
+// "kom. 2".
+void AppendContactRows(std::vector<SourceRow>& rows, const std::string& name,
+                       const std::vector<ContactNumber>& numbers,
+                       std::optional<int> position = std::nullopt);
+
+}  // namespace contacts

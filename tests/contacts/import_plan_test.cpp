@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import's preview: where the rows go, the ticks that leave rows out,
+// the rows that do not fit, and what storing them does to the table.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contacts/import_plan.h"
+#include "phonebook/phone_book_table.h"
+
+namespace {
+
+using namespace contacts;
+using phonebook::PhoneBookTable;
+
+using Positions = std::vector<std::optional<int>>;
+
+std::vector<SourceRow> Rows(int count) {
+    std::vector<SourceRow> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back(
+            {"Osoba " + std::to_string(i), "60010020" + std::to_string(i % 10), std::nullopt, ""});
+    }
+    return rows;
+}
+
+Positions PositionsOf(const ImportPlan& plan) {
+    Positions positions;
+    for (const PlanRow& row : plan.Rows()) {
+        positions.push_back(row.position);
+    }
+    return positions;
+}
+
+PhoneBookTable TableWith(std::initializer_list<int> filled) {
+    PhoneBookTable table;
+    table.ResetTableLabels();
+    for (int p : filled) {
+        table.SetSlotDescription(p, "Było " + std::to_string(p));
+        table.SetSlotNumber(p, "111");
+    }
+    return table;
+}
+
+TEST(ImportPlanTest, RowsGoWhereThePlacementSays) {
+    const struct {
+        const char* name;
+        std::vector<int> filled;
+        std::optional<Placement> placement;  // none: as the plan starts
+        int rows;
+        Positions positions;
+    } cases[] = {
+        {"into the first free slots", {0, 1, 3}, std::nullopt, 3, {2, 4, 5}},
+        {"from a chosen position",
+         {101},
+         Placement{Placement::Mode::FreeSlotsFrom, 100},
+         3,
+         {100, 102, 103}},
+        {"rows beyond the last slot do not fit",
+         {},
+         Placement{Placement::Mode::FreeSlotsFrom, 126},
+         4,
+         {126, 127, std::nullopt, std::nullopt}},
+        {"replacing the whole table ignores what it holds",
+         {0, 1, 2},
+         Placement{Placement::Mode::ReplaceTable, 50},
+         2,
+         {0, 1}},
+        {"a position before 0 is 0", {}, Placement{Placement::Mode::FreeSlotsFrom, -5}, 1, {0}},
+        {"a position beyond 127 is 127",
+         {},
+         Placement{Placement::Mode::FreeSlotsFrom, 500},
+         2,
+         {127, std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhoneBookTable table = TableWith({});
+        for (int p : c.filled) {
+            table.SetSlotDescription(p, "x");
+        }
+        const ImportPlan plan(table, Rows(c.rows));
+        ImportPlan placed = plan;
+        if (c.placement) {
+            placed.SetPlacement(*c.placement);
+        }
+        EXPECT_EQ(PositionsOf(placed), c.positions);
+    }
+}
+
+// A slot that holds only a number is not free either.
+TEST(ImportPlanTest, AFullTableHasNoFreeSlotAndEveryRowIsListedAsNotFitting) {
+    PhoneBookTable table;
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        table.SetSlotNumber(p, "1");
+    }
+    ImportPlan plan(table, Rows(2));
+    EXPECT_EQ(plan.FirstFreePosition(), std::nullopt);
+    EXPECT_EQ(plan.RowsThatDoNotFit(), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(plan.PlacedCount(), 0);
+    plan.SetPlacement({Placement::Mode::ReplaceTable, 0});
+    EXPECT_TRUE(plan.RowsThatDoNotFit().empty());
+}
+
+TEST(ImportPlanTest, ATickLeavesARowOutAndTheNextOnesMoveUp) {
+    std::vector<SourceRow> rows = Rows(3);
+    rows.insert(rows.begin() + 1, {"Biuro", "22 555 11 00 wew. 12", std::nullopt, ""});
+    ImportPlan plan(TableWith({}), rows);
+    // The row with an extension cannot be stored: out from the start.
+    EXPECT_EQ(PositionsOf(plan), (Positions{0, std::nullopt, 1, 2}));
+    EXPECT_TRUE(plan.Rows()[1].leftOut);
+    EXPECT_FALSE(plan.SetLeftOut(1, false));
+    EXPECT_TRUE(plan.Rows()[1].leftOut);
+    EXPECT_FALSE(plan.SetLeftOut(9, true));
+
+    EXPECT_TRUE(plan.SetLeftOut(0, true));
+    EXPECT_EQ(PositionsOf(plan), (Positions{std::nullopt, std::nullopt, 0, 1}));
+    EXPECT_TRUE(plan.RowsThatDoNotFit().empty());  // left out is not "does not fit"
+    EXPECT_EQ(plan.PlacedCount(), 2);
+    EXPECT_TRUE(plan.SetLeftOut(0, false));
+    EXPECT_EQ(PositionsOf(plan), (Positions{0, std::nullopt, 1, 2}));
+}
+
+TEST(ImportPlanTest, RowsOfTheProgramsOwnExportGoBackToTheirPositions) {
+    const std::vector<SourceRow> rows = {
+        {"Piąta", "0048600123456", 5, ""},
+        {"Dziewiąta", "22", 9, ""},
+        {"Druga piąta", "33", 5, ""},  // the position is taken: the first free one
+        {"Bez pozycji", "44", std::nullopt, ""},
+    };
+    ImportPlan plan(TableWith({0}), rows);
+    EXPECT_EQ(PositionsOf(plan), (Positions{1, 2, 3, 4}));
+    plan.SetPlacement({Placement::Mode::ReplaceTable, 0});
+    EXPECT_EQ(PositionsOf(plan), (Positions{5, 9, 0, 1}));
+    // The number is what the slot held; the country-code rule is not for it.
+    EXPECT_EQ(plan.Rows()[0].number, "0048600123456");
+    EXPECT_EQ(plan.Rows()[0].flags, 0u);
+}
+
+TEST(ImportPlanTest, StoringWritesTheRowsAsTheEditorDoes) {
+    PhoneBookTable table = TableWith({0, 2});
+    ImportPlan plan(
+        table, {{"Łucja", "+48 600 100 200", std::nullopt, ""}, {"Jan", "601", std::nullopt, ""}});
+    EXPECT_EQ(plan.Apply(table), (std::vector<int>{1, 3}));
+    EXPECT_EQ(table.GetSlotDescription(1), "\xA3ucja");  // Windows-1250
+    EXPECT_EQ(table.GetSlotNumber(1), "600100200");
+    EXPECT_EQ(table.GetSlotDescription(3), "Jan");
+    EXPECT_EQ(table.Cell(2, 0), PhoneBookTable::ChangedLabel(1));
+    EXPECT_EQ(table.Cell(4, 0), PhoneBookTable::ChangedLabel(3));
+    // What the table held stays, with its plain label.
+    EXPECT_EQ(table.GetSlotDescription(0), "Było 0");
+    EXPECT_EQ(table.Cell(1, 0), PhoneBookTable::PlainLabel(0));
+    EXPECT_EQ(table.Cell(3, 0), PhoneBookTable::PlainLabel(2));
+}
+
+TEST(ImportPlanTest, ReplacingTheTableEmptiesAndMarksOnlyTheSlotsThatHeldSomething) {
+    PhoneBookTable table = TableWith({0, 5, 127});
+    ImportPlan plan(table, Rows(2));
+    plan.SetPlacement({Placement::Mode::ReplaceTable, 0});
+    EXPECT_EQ(plan.Apply(table), (std::vector<int>{0, 1, 5, 127}));
+    EXPECT_EQ(table.GetSlotDescription(0), "Osoba 0");
+    EXPECT_EQ(table.GetSlotDescription(1), "Osoba 1");
+    for (int p : {5, 127}) {
+        EXPECT_EQ(table.GetSlotDescription(p), "");
+        EXPECT_EQ(table.GetSlotNumber(p), "");
+        EXPECT_EQ(table.Cell(p + 1, 0), PhoneBookTable::ChangedLabel(p));
+    }
+    EXPECT_EQ(table.Cell(3, 0), PhoneBookTable::PlainLabel(2));
+}
+
+TEST(ImportPlanTest, FlagsAreNamedInPolish) {
+    EXPECT_EQ(FlagsText(0), "");
+    EXPECT_EQ(FlagsText(DescriptionCut | NumberHasExtension),
+              "opis skrócony do 16 znaków, numer z numerem wewnętrznym");
+}
+
+}  // namespace
