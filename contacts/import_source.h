@@ -25,7 +25,7 @@ struct SourceRow {
     // export; rows of other files have none.
     std::optional<int> position;
     // UTF-8, empty when the contact has one number only.
-    std::string kind;
+    std::string kind{};
 
     bool operator==(const SourceRow& other) const {
         return description == other.description && number == other.number &&
