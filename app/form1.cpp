@@ -24,6 +24,7 @@
 #include "app/contacts_actions.h"
 #include "app/exception_box.h"
 #include "app/grid_model.h"
+#include "app/grid_worksheet.h"
 #include "app/input_blocker.h"
 #include "app/single_line_validator.h"
 #include "app/string_grid.h"
@@ -102,6 +103,8 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     CreateControls();
     m_runWindow = CreateRunWindow();
     m_run = std::make_unique<device::ProgrammingRun>(serial, deviceFolder, *m_runWindow);
+    m_worksheet = new GridWorksheet(
+        m_table, StringGrid1, m_boxes, [this] { return InputBlocked(); }, this);
     m_actions = new WindowActions(this, StringGrid1, m_boxes, [this] { return InputBlocked(); });
     CreateActions();
     ConnectHandlers();
@@ -120,6 +123,9 @@ TForm1::~TForm1() {
     StringGrid1->setModel(nullptr);
     delete m_model;
     m_model = nullptr;
+    // So do the undo stack's commands, which hold the table.
+    delete m_worksheet;
+    m_worksheet = nullptr;
 }
 
 void TForm1::SetInputBlocked(bool blocked) {

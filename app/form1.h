@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@ class SerialLayer;
 namespace app {
 
 class ContactsActions;
+class GridWorksheet;
 class InputBlocker;
 class MessageBoxes;
 class PhoneBookModel;
@@ -101,6 +103,13 @@ public:
     // The menu of the window's further actions: the right-click menu, the
     // Menu key's and Shift+F10's, and the button "Więcej…"'s.
     WindowActions& Actions() { return *m_actions; }
+    // The grid's worksheet actions and the undo stack over every change of
+    // the table.
+    GridWorksheet& Worksheet() { return *m_worksheet; }
+    QUndoStack& UndoStack();
+    // Runs `change`, which writes the table (an import, a restored copy), and
+    // keeps what it changed as one step that "Cofnij" undoes, named `name`.
+    void RecordTableChange(const QString& name, const std::function<void()>& change);
 
     // Where the window opens, as the client area's geometry: the frame's
     // corner at the top left of the screen's available area, the client
@@ -145,6 +154,8 @@ private:
     void CreateControls();
     // Fills the menu of further actions, group by group.
     void CreateActions();
+    void AddHistoryActions();
+    void AddGridActions();
     void ConnectHandlers();
     void SetTabOrder();
     void SetAccessibleTexts();
@@ -169,6 +180,7 @@ private:
     InputBlocker* m_inputBlocker;
     WindowActions* m_actions = nullptr;
     ContactsActions* m_contacts = nullptr;
+    GridWorksheet* m_worksheet = nullptr;
     std::unique_ptr<device::RunWindow> m_runWindow;
     std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;

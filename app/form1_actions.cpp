@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
+#include <QUndoStack>
 
 #include "app/form1.h"
+#include "app/grid_worksheet.h"
 #include "app/string_grid.h"
 #include "app/window_actions.h"
 
@@ -11,20 +13,93 @@ namespace app {
 // order of the groups is WindowActions::Group's; within a group, the order
 // of the calls here. Each part of the window adds its own group's actions.
 
-void TForm1::CreateActions() {
-    using Group = WindowActions::Group;
-    using Scope = WindowActions::Scope;
+namespace {
 
-    // The grid as a worksheet.
-    m_actions->Add(
-        Group::Slot, QStringLiteral("Edytuj pozycję"),
+using Group = WindowActions::Group;
+using Scope = WindowActions::Scope;
+
+}  // namespace
+
+void TForm1::CreateActions() {
+    AddHistoryActions();
+    AddGridActions();
+}
+
+QUndoStack& TForm1::UndoStack() {
+    return m_worksheet->UndoStack();
+}
+
+void TForm1::RecordTableChange(const QString& name, const std::function<void()>& change) {
+    m_worksheet->RecordChange(name, change);
+}
+
+void TForm1::AddHistoryActions() {
+    // Undo and redo over every change of the table, named after the change
+    // ("Cofnij: Wyczyść pozycję 5"). The edit boxes keep their own Ctrl+Z.
+    QUndoStack& stack = UndoStack();
+    QAction* undo =
+        m_actions->Add(Group::History, QStringLiteral("Cofnij"), [&stack] { stack.undo(); },
+                       {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    undo->setObjectName(QStringLiteral("UndoAction"));
+    QAction* redo = m_actions->Add(
+        Group::History, QStringLiteral("Ponów"), [&stack] { stack.redo(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redo->setObjectName(QStringLiteral("RedoAction"));
+    auto named = [](const char* verb, const QString& what) {
+        return what.isEmpty() ? QString::fromUtf8(verb) : QString::fromUtf8(verb) + ": " + what;
+    };
+    auto update = [=, &stack] {
+        undo->setEnabled(stack.canUndo());
+        undo->setText(named("Cofnij", stack.undoText()));
+        redo->setEnabled(stack.canRedo());
+        redo->setText(named("Ponów", stack.redoText()));
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, update);
+    connect(&stack, &QUndoStack::cleanChanged, this, update);
+    update();
+}
+
+void TForm1::AddGridActions() {
+    GridWorksheet& sheet = *m_worksheet;
+    auto add = [this](Group group, const char* text, std::function<void()> handler,
+                      const QList<QKeySequence>& keys = {}, Scope scope = Scope::Grid) {
+        return m_actions->Add(group, QString::fromUtf8(text), std::move(handler), keys, scope);
+    };
+
+    add(Group::Slot, "Edytuj pozycję",
         [this] {
             const QModelIndex current = StringGrid1->currentIndex();
             if (current.isValid()) {
                 TakeSlotIntoEditor(current.row());
             }
         },
-        {QKeySequence(Qt::Key_F2)}, Scope::Grid);
+        {QKeySequence(Qt::Key_F2)});
+    add(Group::Slot, "Zamień z pozycją…", [&sheet] { sheet.SwapWithAsked(); });
+
+    add(Group::Clipboard, "Kopiuj", [&sheet] { sheet.Copy(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_C)});
+    add(Group::Clipboard, "Wytnij", [&sheet] { sheet.Cut(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_X)});
+    add(Group::Clipboard, "Wklej", [&sheet] { sheet.Paste(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_V)});
+
+    add(Group::Rows, "Przesuń w górę", [&sheet] { sheet.MoveUp(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_Up)});
+    add(Group::Rows, "Przesuń w dół", [&sheet] { sheet.MoveDown(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_Down)});
+    add(Group::Rows, "Wstaw pustą pozycję", [&sheet] { sheet.InsertEmpty(); },
+        {QKeySequence(Qt::Key_Insert)});
+    add(Group::Rows, "Usuń pozycję", [&sheet] { sheet.Delete(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+
+    add(Group::Sort, "Sortuj według opisu",
+        [&sheet] { sheet.Sort(phonebook::SortKey::Description); });
+    add(Group::Sort, "Sortuj według numeru", [&sheet] { sheet.Sort(phonebook::SortKey::Number); });
+
+    add(
+        Group::Find, "Znajdź…", [&sheet] { sheet.ShowFind(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_F)}, Scope::Window);
+    add(Group::Find, "Znajdź powtórzone numery", [&sheet] { sheet.ShowRepeatedNumbers(); });
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/message_boxes.h"
 #include "app/qt_text.h"
 #include "phonebook/entry_editor.h"
+#include "phonebook/parse_integer.h"
 
 namespace app {
 
@@ -55,6 +56,21 @@ void ShowMessage(MessageBoxes& boxes, const EditorMessage& message) {
     }
 }
 
+// The names of the steps "Cofnij" undoes: "Wpisz pozycję 5", "Wyczyść
+// pozycję 5". Only a position that the editor takes gets that far.
+QString PositionName(const char* verb, const std::string& position) {
+    const std::optional<std::int32_t> p = phonebook::ParseInteger(position);
+    return QString::fromUtf8(verb) + QStringLiteral(" pozycję ") + QString::number(p.value_or(0));
+}
+
+QString StoreName(const EntryTexts& texts) {
+    return PositionName("Wpisz", texts.position);
+}
+
+QString ClearName(const EntryTexts& texts) {
+    return PositionName("Wyczyść", texts.position);
+}
+
 // Characters as the slot and the device count them: one byte each.
 QString CharacterCount(const QLineEdit* box) {
     return QString::number(BoxText(box).size());
@@ -66,8 +82,12 @@ void TForm1::BitBtn1Click() {
     // Trim the three boxes and write the results back; the counters follow.
     const EntryTexts trimmed = phonebook::TrimEntryTexts(ReadEntryBoxes(*this));
     WriteEntryBoxes(*this, trimmed);
-    // Check the entry and write its slot, or stop with one box.
-    const EditorOutcome outcome = phonebook::StoreEntry(m_table, trimmed, CheckBox1->isChecked());
+    // Check the entry and write its slot, or stop with one box. The slot
+    // written can be undone.
+    EditorOutcome outcome;
+    RecordTableChange(StoreName(trimmed), [&] {
+        outcome = phonebook::StoreEntry(m_table, trimmed, CheckBox1->isChecked());
+    });
     ShowMessage(m_boxes, outcome.message);
     // A wrong number empties its box; auto-increment moves on to the next position.
     WriteEntryBoxes(*this, outcome.texts);
@@ -75,8 +95,11 @@ void TForm1::BitBtn1Click() {
 
 void TForm1::Button2Click() {
     // Check the untrimmed position and empty its slot, or stop with one box.
-    const EditorOutcome outcome =
-        phonebook::ClearEntry(m_table, ReadEntryBoxes(*this), CheckBox1->isChecked());
+    const EntryTexts texts = ReadEntryBoxes(*this);
+    EditorOutcome outcome;
+    RecordTableChange(ClearName(texts), [&] {
+        outcome = phonebook::ClearEntry(m_table, texts, CheckBox1->isChecked());
+    });
     ShowMessage(m_boxes, outcome.message);
     // After a clear the description and number boxes are empty; auto-increment
     // moves on to the next position.

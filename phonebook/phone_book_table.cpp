@@ -46,6 +46,10 @@ void PhoneBookTable::MarkSlotChanged(int p) {
     WriteCell(p + 1, LabelColumn, ChangedLabel(p));
 }
 
+void PhoneBookTable::SetSlotLabel(int p, const std::string& label) {
+    WriteCell(p + 1, LabelColumn, label);
+}
+
 const std::string& PhoneBookTable::Cell(int row, int column) const {
     return m_cells.at(static_cast<size_t>(row)).at(static_cast<size_t>(column));
 }

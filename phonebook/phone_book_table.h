@@ -38,6 +38,9 @@ public:
     void SetSlotDescription(int p, const std::string& text);
     void SetSlotNumber(int p, const std::string& text);
     void MarkSlotChanged(int p);
+    // Writes the label of slot p as given: for bringing a slot back as it
+    // was, plain label or changed, when a change of the table is undone.
+    void SetSlotLabel(int p, const std::string& label);
 
     // The text of any grid cell, the fixed row and column included.
     const std::string& Cell(int row, int column) const;

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rows copied out of the grid and pasted in from a spreadsheet: the text a
+// copy makes, and what a paste writes or why it writes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "phonebook/pasted_rows.h"
+#include "phonebook/phone_book_table.h"
+#include "phonebook/windows1250.h"
+
+namespace {
+
+using namespace phonebook;
+
+std::string W(const std::string& utf8) {
+    return windows1250::FromUtf8(utf8);
+}
+
+// The plan as "position:description/number" items, or the refusal.
+std::vector<std::string> Shown(const PastePlan& plan) {
+    if (plan.Refused()) {
+        return {"! " + plan.refusal};
+    }
+    std::vector<std::string> shown;
+    for (const PastedSlot& slot : plan.placed) {
+        shown.push_back(std::to_string(slot.position) + ":" +
+                        windows1250::ToUtf8(slot.content.description) + "/" + slot.content.number);
+    }
+    return shown;
+}
+
+TEST(PastedRowsTest, CopiedRowsAreTabSeparatedAndPasteBackAsTheyWere) {
+    PhoneBookTable table;
+    table.SetSlotDescription(126, W("Żona \"kom\""));
+    table.SetSlotNumber(126, "600100200");
+    table.SetSlotDescription(127, "Tab\there");
+    const std::string text = FormatRows(table, {125, 5});
+    EXPECT_EQ(text,
+              "125\t\t\n126\t" + W("\"Żona \"\"kom\"\"\"") + "\t600100200\n127\t\"Tab\there\"\t\n");
+
+    table.SetSlotNumber(127, "1");
+    const std::string copied = FormatRows(table, {126, 2});
+    EXPECT_EQ(Shown(PlanPaste(copied, 0)),
+              std::vector<std::string>({"126:Żona \"kom\"/600100200", "127:Tab\there/1"}));
+}
+
+TEST(PastedRowsTest, PlacesRowsFromTheCurrentSlotOrAtTheirPositions) {
+    const struct {
+        const char* name;
+        std::string text;
+        int first;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // LibreOffice Calc copies cells as tab-separated lines.
+        {"two columns", "Dom\t0123\nPraca\t600100200\n", 10, {"10:Dom/0123", "11:Praca/600100200"}},
+        // Excel ends lines with CR LF, the last one too.
+        {"with positions",
+         "5\tDom\t0123\r\n0x7F\tKoniec\t9\r\n",
+         10,
+         {"5:Dom/0123", "127:Koniec/9"}},
+        {"mixed", "40\tA\t1\nB\t2\n3\tC\t3\nD\t4", 0, {"40:A/1", "41:B/2", "3:C/3", "4:D/4"}},
+        {"semicolons", "Dom;0123\r\nPraca;456", 126, {"126:Dom/0123", "127:Praca/456"}},
+        {"own export", "Pozycja;Opis numeru;Nr telefonu\r\n7;Ala;12\r\n", 0, {"7:Ala/12"}},
+        {"an empty slot", "5\t\t\n6\t  \t \n", 0, {"5:/", "6:/"}},
+        {"trimmed and cut",
+         " 5 \t  Bardzo długi opis pozycji \t 12345678901234567890 \t\t\n",
+         0,
+         {"5:Bardzo długi opi/1234567890123456"}},
+        {"digits then letters", "A\t1234567890123456wew. 12", 0, {"0:A/1234567890123456"}},
+        {"quoted cells",
+         "\"Dwa\nwiersze\"\t\"12\"\n\"Ma \"\"cudzysłów\"\"\"\t3\n",
+         0,
+         {"0:Dwa\nwiersze/12", "1:Ma \"cudzysłów\"/3"}},
+        {"blank lines", "\n\nDom\t1\n\n\nPraca\t2\n\n", 50, {"50:Dom/1", "51:Praca/2"}},
+        {"Polish letters", "Łódź Bałuty\t426", 0, {"0:Łódź Bałuty/426"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shown(PlanPaste(W(c.text), c.first)), c.shown) << c.name;
+    }
+}
+
+TEST(PastedRowsTest, RefusesTheWholePasteAtTheFirstRowThatDoesNotFit) {
+    const struct {
+        std::string text;
+        int first;
+        std::string refusal;
+    } cases[] = {
+        {"", 0, "Schowek nie zawiera wierszy do wklejenia"},
+        {"\n \t \n", 0, "Schowek nie zawiera wierszy do wklejenia"},
+        {"Dom\t1\nPraca\t12a4", 0, "Wiersz 2: Nr telefonu musi być liczbą"},
+        {"Dom\t+48 600", 0, "Wiersz 1: Nr telefonu musi być liczbą"},
+        {"Dom\t\n", 0, "Wiersz 1: opis i numer muszą być oba wypełnione albo oba puste"},
+        {"\t123\n", 0, "Wiersz 1: opis i numer muszą być oba wypełnione albo oba puste"},
+        {"5a\tDom\t1", 0, "Wiersz 1: Nr pozycji musi być liczbą"},
+        {"128\tDom\t1", 0, "Wiersz 1: Nr pozycji: liczba z zakresu 0-127"},
+        {"-1\tDom\t1", 0, "Wiersz 1: Nr pozycji: liczba z zakresu 0-127"},
+        {"A\t1\nB\t2\nC\t3", 126,
+         "Wiersz 3: nie mieści się w tabeli: za pozycją 127 nie ma już miejsca"},
+        {"5\tA\t1\n\n4\tB\t2\nC\t3", 0, "Wiersz 4: pozycja 5 powtarza się (wiersz 1)"},
+        {"Dom", 0, "Wiersz 1: potrzebne są opis i numer, rozdzielone tabulatorem albo średnikiem"},
+        {"1\tDom\t2\tuwagi", 0,
+         "Wiersz 1: za dużo kolumn; wiersz ma pozycję, opis i numer albo opis i numer"},
+    };
+    for (const auto& c : cases) {
+        const PastePlan plan = PlanPaste(W(c.text), c.first);
+        EXPECT_TRUE(plan.placed.empty()) << c.text;
+        EXPECT_EQ(plan.refusal, c.refusal) << c.text;
+    }
+}
+
+TEST(PastedRowsTest, PastedSlotsWriteOnlyTheirOwnSlots) {
+    SlotContents contents;
+    contents[3] = SlotContent{"Stary", "1"};
+    contents[4] = SlotContent{"Zostaje", "2"};
+    WritePastedSlots(contents, PlanPaste("3\tNowy\t9\n0\t\t", 0).placed);
+    EXPECT_EQ(contents[3], (SlotContent{"Nowy", "9"}));
+    EXPECT_EQ(contents[4], (SlotContent{"Zostaje", "2"}));
+    EXPECT_TRUE(contents[0].Empty());
+}
+
+}  // namespace
