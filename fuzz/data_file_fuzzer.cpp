@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FileWriteCalls calls{[](int fd, const void* buffer, size_t count) -> std::int64_t {
                                           return ::write(fd, buffer, count);
                                       },
-                                      [](int) { return 0; }};
+                                      [](int) { return 0; }, nullptr};
     WriteTableFile(table, output, calls);
     std::ifstream saved(output, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(saved)),

@@ -5,18 +5,18 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "storage/file_guards_posix.h"
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
 
@@ -24,10 +24,11 @@ namespace storage {
 namespace {
 
 constexpr int kMaxLinkDepth = 40;
-// A file that is no regular file (a pipe, a device) and takes no byte for
-// this long fails the write, as the serial port's writes do.
+// A pipe or a device that takes no byte for this long fails the write. The
+// time counts from the last byte taken: a slow reader of a long table is
+// waited for while it reads.
 constexpr int kStallTimeoutMs = 2000;
-constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr int kNameAttempts = 100;
 
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {
@@ -72,6 +73,7 @@ public:
     FileRemover(const FileRemover&) = delete;
     FileRemover& operator=(const FileRemover&) = delete;
     void Hold(std::string path) { m_path = std::move(path); }
+    const std::string& path() const { return m_path; }
     void Release() { m_path.clear(); }
 
 private:
@@ -122,13 +124,31 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The system follows a symbolic link in a folder that everyone may write and
+// only owners may delete from (/tmp, a shared folder of mode 1777) only when
+// the link belongs to the one who follows it or to the folder's owner: a
+// link that another user planted there must not make the saver write that
+// user's target, a file the saver may write but never meant to.
+bool MayFollow(const std::string& link, const struct stat& info) {
+    struct stat folder {};
+    if (::stat(DirectoryOf(link).c_str(), &folder) != 0) {
+        throw InOutError(errno);
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || info.st_uid == ::geteuid() || info.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links, so that a save replaces the file that the name
-// points to and leaves the link in place.
-std::string ResolveLinks(std::string path) {
+// points to and leaves the link in place; a link that the system would not
+// follow for the saver refuses the save.
+std::string FollowLinks(std::string path) {
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return path;
+        }
+        if (!MayFollow(path, info)) {
+            throw InOutError(EACCES);
         }
         std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
@@ -183,23 +203,6 @@ void WriteAll(int fd, const std::string& content, const FileWriteCalls& calls) {
     }
 }
 
-// The mode that the system gives a file a program makes: 0666 less the
-// process's umask. The umask is read from the process's status, since
-// setting it to read it back would touch files that other threads make
-// meanwhile; only where the status does not tell is that done.
-mode_t NewFileMode() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-        }
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // A file whose mode has no write bit is read-only, whoever saves: root,
 // whom the system would let write it, too.
 bool IsReadOnly(const struct stat& info) {
@@ -225,184 +228,93 @@ void WriteInPlace(const std::string& path, const std::string& content,
     }
 }
 
-// Writes the whole content into the file itself, for a file that cannot be
-// replaced (a file mounted in its place, on a file system of its own).
-void WriteOver(const std::string& path, const std::string& content, const FileWriteCalls& calls) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
+// Writes all of `content` into the file at `offset`.
+void WriteAllAt(int fd, const std::string& content, off_t offset, const FileWriteCalls& calls) {
+    if (::lseek(fd, offset, SEEK_SET) < 0) {
         throw InOutError(errno);
     }
-    WriteAll(file.get(), content, calls);
-    // Cut off after the writing: where the new content is no longer than the
-    // old, it takes no new room that a full disk could refuse.
-    if (::ftruncate(file.get(), static_cast<off_t>(content.size())) != 0 ||
-        calls.flush(file.get()) != 0 || file.Close() != 0) {
+    WriteAll(fd, content, calls);
+}
+
+// Writes the whole content into the old file itself, where no new file can
+// take its place. The room for the new content is taken before the first
+// byte changes, so that a full disk refuses the save with the file as it
+// was; `changed` tells whether a failure came after the file began to
+// change.
+void WriteOver(int fd, const std::string& content, const FileWriteCalls& calls, bool& changed) {
+    changed = false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
         throw InOutError(errno);
     }
-}
-
-// The names of the file's extended attributes; none where the file system
-// has none.
-std::vector<std::string> AttributeNames(int fd) {
-    for (;;) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) {
-            return {};
-        }
-        if (size < 0) {
-            throw InOutError(errno);
-        }
-        std::vector<char> list(static_cast<size_t>(size) + 1);
-        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
-        if (got < 0 && errno == ERANGE) {
-            continue;  // grown in between
-        }
-        if (got < 0) {
-            throw InOutError(errno);
-        }
-        std::vector<std::string> names;
-        for (size_t at = 0; at < static_cast<size_t>(got);) {
-            names.emplace_back(list.data() + at);
-            at += names.back().size() + 1;
-        }
-        return names;
-    }
-}
-
-// The attribute's value, or false where it has none or may not be read.
-bool AttributeValue(int fd, const std::string& name, std::string& value) {
-    for (;;) {
-        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-        if (size < 0) {
-            return false;
-        }
-        value.assign(static_cast<size_t>(size), '\0');
-        const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-        if (got < 0 && errno == ERANGE) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        value.resize(static_cast<size_t>(got));
-        return true;
-    }
-}
-
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-// The attributes that say who may use the file: access lists (system.*) and
-// security labels (security.*).
-bool GuardsAccess(const std::string& name) {
-    return StartsWith(name, "system.") || StartsWith(name, "security.");
-}
-
-// All but the integrity records, which describe the old content, not who may
-// read it; the system makes its own for the new content where it keeps them.
-bool CarriedOver(const std::string& name) {
-    return name != "security.ima" && name != "security.evm";
-}
-
-// Gives the new file the old one's owner, mode, access list and other
-// extended attributes, before anything is written into it. An attribute that
-// guards access and cannot be carried over refuses the save (EACCES) rather
-// than let the new file be read by more than the old; the others (user.*)
-// are dropped where the new file takes them not.
-void GiveOldFilesGuards(int newFile, int oldFile, const struct stat& old) {
-    struct stat made {};
-    if (::fstat(newFile, &made) == 0 && made.st_dev != old.st_dev) {
-        // The old file is mounted from another file system: the new one can
-        // never take its place, and is only the content, complete on the
-        // disk, before the old file is written over.
-        return;
-    }
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(newFile, old.st_uid, old.st_gid) != 0) {
-        // Only root may give the file away; a member of its group keeps at
-        // least the group, so that the others who share it may still write
-        // it. Otherwise the saving user owns the new file, which is no
-        // failure of the save.
-        const int groupKept = ::fchown(newFile, static_cast<uid_t>(-1), old.st_gid);
-        (void)groupKept;
-    }
-
-    const std::vector<std::string> names = AttributeNames(oldFile);
-    bool oldHasAccessList = false;
-    for (const std::string& name : names) {
-        oldHasAccessList = oldHasAccessList || name == kAccessList;
-    }
-    // An access list that the new file took from its folder's defaults is
-    // not the old file's.
-    if (!oldHasAccessList && ::fremovexattr(newFile, kAccessList) != 0 && errno != ENODATA &&
-        errno != ENOTSUP && errno != EOPNOTSUPP) {
-        throw InOutError(EACCES);
-    }
-    ::fchmod(newFile, old.st_mode & 07777);
-
-    for (const std::string& name : names) {
-        if (!CarriedOver(name)) {
-            continue;
-        }
-        std::string value;
-        if (!AttributeValue(oldFile, name, value)) {
-            if (GuardsAccess(name)) {
-                throw InOutError(EACCES);
+    const size_t oldSize = static_cast<size_t>(info.st_size);
+    size_t head = content.size();
+    if (content.size() > oldSize) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0) {
+            if (errno != EOPNOTSUPP && errno != ENOSYS) {
+                throw InOutError(errno);
             }
-            continue;
+            // No room can be taken beforehand here: the part beyond the old
+            // end goes first, and the file goes back to its old size where
+            // that fails.
+            try {
+                WriteAllAt(fd, content.substr(oldSize), static_cast<off_t>(oldSize), calls);
+            } catch (const InOutError&) {
+                (void)!::ftruncate(fd, static_cast<off_t>(oldSize));
+                throw;
+            }
+            head = oldSize;
         }
-        std::string already;
-        if (AttributeValue(newFile, name, already) && already == value) {
-            continue;
-        }
-        if (::fsetxattr(newFile, name.c_str(), value.data(), value.size(), 0) != 0 &&
-            GuardsAccess(name)) {
-            throw InOutError(EACCES);
-        }
+    }
+    changed = true;
+    WriteAllAt(fd, content.substr(0, head), 0, calls);
+    if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0 || calls.flush(fd) != 0) {
+        throw InOutError(errno);
     }
 }
 
-// The new content is named ".dane.dat." and six letters or digits, as
-// mkstemp names its files, until it takes the file's place.
-constexpr char kTemporaryPrefix[] = ".dane.dat.";
 constexpr char kTemporaryLetters[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kTemporaryLetterCount = 6;
 
-std::string TemporaryName(const std::string& folder) {
+// The new content's name until it takes the file's place: the prefix and six
+// letters or digits, as mkstemp names its files.
+std::string TemporaryName(const std::string& folder, const std::string& prefix) {
     // Drawn afresh each time: processes forked from one another share no
     // sequence of names.
     std::random_device random;
-    std::string name = folder + "/" + kTemporaryPrefix;
+    std::string name = folder + "/" + prefix;
     for (size_t i = 0; i < kTemporaryLetterCount; ++i) {
         name += kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)];
     }
     return name;
 }
 
-bool IsTemporaryName(const char* name) {
-    const size_t prefix = sizeof kTemporaryPrefix - 1;
-    if (std::strncmp(name, kTemporaryPrefix, prefix) != 0 ||
-        std::strlen(name) != prefix + kTemporaryLetterCount) {
-        return false;
-    }
-    return std::strspn(name + prefix, kTemporaryLetters) == kTemporaryLetterCount;
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + kTemporaryLetterCount &&
+           name.compare(0, prefix.size(), prefix) == 0 &&
+           std::strspn(name.c_str() + prefix.size(), kTemporaryLetters) == kTemporaryLetterCount;
 }
 
-// A save holds an exclusive flock on its new file from its creation until
-// it has taken the file's place or is removed. A file of the temporary's
-// name that nobody holds so was left by a save that was cut off (killed in
-// the moment between naming its content and putting it in place, or by a
-// version of the program that wrote into a named file): it is removed, so
-// that nothing stays behind for good.
-void RemoveLeftovers(const std::string& folder) {
+// A save holds an exclusive flock on its new file from before the file has a
+// name until it has taken the file's place or is removed. A file of the
+// temporary's name that nobody holds so was left by a save that was cut off
+// (killed in the moment between naming its content and putting it in place):
+// it is removed, so that nothing stays behind for good. Only the saver's
+// own files are removed, or any in a folder of the saver's: in a folder
+// shared with others, another user's file of such a name is theirs to keep.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
+    struct stat folderInfo {};
+    if (prefix.empty() || ::stat(folder.c_str(), &folderInfo) != 0) {
+        return;
+    }
+    const bool folderIsOurs = folderInfo.st_uid == ::geteuid();
     DIR* entries = ::opendir(folder.c_str());
     if (entries == nullptr) {
         return;
     }
     while (const dirent* entry = ::readdir(entries)) {
-        if (!IsTemporaryName(entry->d_name)) {
+        if (!IsTemporaryName(entry->d_name, prefix)) {
             continue;
         }
         const std::string path = folder + "/" + entry->d_name;
@@ -410,6 +322,7 @@ void RemoveLeftovers(const std::string& folder) {
             ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
         struct stat opened {};
         if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            (!folderIsOurs && opened.st_uid != ::geteuid()) ||
             ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
             continue;
         }
@@ -424,10 +337,10 @@ void RemoveLeftovers(const std::string& folder) {
 
 // Gives the nameless file a fresh name in the folder, the name or an empty
 // one where the system lets no nameless file be named.
-std::string NameNamelessFile(int fd, const std::string& folder) {
+std::string NameNamelessFile(int fd, const std::string& folder, const std::string& prefix) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = TemporaryName(folder);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = TemporaryName(folder, prefix);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return name;
         }
@@ -449,23 +362,31 @@ std::string NameNamelessFile(int fd, const std::string& folder) {
     throw InOutError(EEXIST);
 }
 
-struct OldFile {
-    int fd;  // open for writing
-    const struct stat& info;
-};
-
-// Prepares, writes and flushes the new content in a file of its own.
-void WriteNewFile(int fd, const OldFile* old, const std::string& content,
-                  const FileWriteCalls& calls) {
-    if (old != nullptr) {
-        GiveOldFilesGuards(fd, old->fd, old->info);
-    } else {
-        ::fchmod(fd, NewFileMode());
+// Makes a named new file in the folder and locks it, and gives its name,
+// which `remover` holds; 0, or the error code of a folder that takes no new
+// file.
+int MakeNamedFile(const std::string& folder, const std::string& prefix, FileDescriptor& file,
+                  FileRemover& remover) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = folder + "/" + prefix + "XXXXXX";
+        file.Reset(::mkostemp(name.data(), O_CLOEXEC));
+        if (file.get() < 0) {
+            return errno;
+        }
+        // Between its making and its lock another save may take the file for
+        // a leftover: then that save holds it, or has removed its name, and
+        // this one makes another.
+        struct stat opened {};
+        struct stat named {};
+        // A file system without locks takes none from anyone.
+        const bool locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (locked && ::fstat(file.get(), &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            remover.Hold(name);
+            return 0;
+        }
     }
-    WriteAll(fd, content, calls);
-    if (calls.flush(fd) != 0) {
-        throw InOutError(errno);
-    }
+    return EEXIST;
 }
 
 // Closes the new file, checking the close, while `keeper` keeps its flock.
@@ -476,44 +397,92 @@ void CloseKeepingTheLock(FileDescriptor& file, FileDescriptor& keeper) {
     }
 }
 
-// Writes the new content beside the old file in the folder, complete and on
-// the disk, and gives the name it has there, which `remover` holds; `keeper`
-// holds the file's flock. The content has no name until it is complete,
-// where the system allows it: a save cut off by any means leaves no part of
-// a file behind.
-std::string WriteBeside(const std::string& folder, const OldFile* old, const std::string& content,
-                        const FileWriteCalls& calls, FileRemover& remover, FileDescriptor& keeper) {
-    {
-        FileDescriptor nameless(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        if (nameless.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            // A folder that takes no new file refuses the save, even where
-            // the file itself could be written: writing over it in place
-            // would lose the phone book to a save that fails half way.
-            throw InOutError(errno);
-        }
-        if (nameless.get() >= 0) {
-            (void)::flock(nameless.get(), LOCK_EX | LOCK_NB);
-            WriteNewFile(nameless.get(), old, content, calls);
-            const std::string name = NameNamelessFile(nameless.get(), folder);
-            if (!name.empty()) {
-                remover.Hold(name);
-                CloseKeepingTheLock(nameless, keeper);
-                return name;
+// Puts the old file under a name of its own beside it, so that the new
+// content can take its place and the old one is kept: by a second name for
+// it where the system allows, else by moving it. Gives the name, or throws.
+class OldFileKeeper {
+public:
+    OldFileKeeper(const std::string& path, const std::string& suffix) : m_path(path) {
+        for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
+            const std::string name =
+                path + suffix + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+            if (::link(path.c_str(), name.c_str()) == 0) {
+                m_name = name;
+                return;
             }
+            if (errno == EEXIST) {
+                continue;
+            }
+            if (errno == EXDEV || errno == EBUSY) {
+                // A file mounted in the name's place keeps its name.
+                throw InOutError(EACCES);
+            }
+            // No second name for the file (the system lets only its owner
+            // and those who may read and write it make one, or the file
+            // system has none): it moves, and is put back should the new
+            // content not take its place.
+            if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
+                0) {
+                m_name = name;
+                m_moved = true;
+                return;
+            }
+            if (errno == EEXIST) {
+                continue;
+            }
+            throw InOutError(errno == EXDEV || errno == EBUSY ? EACCES : errno);
+        }
+        throw InOutError(EEXIST);
+    }
+    ~OldFileKeeper() {
+        if (m_kept || m_name.empty()) {
+            return;
+        }
+        if (m_moved) {
+            ::rename(m_name.c_str(), m_path.c_str());
+        } else {
+            ::unlink(m_name.c_str());
         }
     }
-    // A file system without nameless files: a named one, removed after a
-    // failure.
-    std::string name = folder + "/" + kTemporaryPrefix + "XXXXXX";
-    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
-    if (file.get() < 0) {
-        throw InOutError(errno);
+    OldFileKeeper(const OldFileKeeper&) = delete;
+    OldFileKeeper& operator=(const OldFileKeeper&) = delete;
+
+    // The new content has taken the file's place: the old one stays.
+    std::string Keep() {
+        m_kept = true;
+        return m_name;
     }
-    (void)::flock(file.get(), LOCK_EX | LOCK_NB);
-    remover.Hold(name);
-    WriteNewFile(file.get(), old, content, calls);
-    CloseKeepingTheLock(file, keeper);
-    return name;
+
+private:
+    std::string m_path;
+    std::string m_name;
+    bool m_moved = false;
+    bool m_kept = false;
+};
+
+// Writes the content into the old file itself. Where that fails half way
+// and the whole content is on the disk beside the file (`copy`, held by
+// `remover`), the copy stays, under a name that says what it is where the
+// caller gave one, and the error says where it is.
+void WriteIntoTheOldFile(int oldFile, const std::string& target, const std::string& content,
+                         const FileWriteCalls& calls, const std::string& copy,
+                         const ReplaceNames& names, FileRemover& remover) {
+    bool changed = false;
+    try {
+        WriteOver(oldFile, content, calls, changed);
+    } catch (const InOutError& error) {
+        if (!changed || copy.empty()) {
+            throw;
+        }
+        std::string kept = copy;
+        const std::string wanted = target + names.wholeContentSuffix;
+        if (!names.wholeContentSuffix.empty() &&
+            ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, wanted.c_str(), RENAME_NOREPLACE) == 0) {
+            kept = wanted;
+        }
+        remover.Release();
+        throw InOutError(error.ErrorCode(), std::string(error.what()) + WholeContentNote(kept));
+    }
 }
 
 }  // namespace
@@ -522,62 +491,130 @@ FileWriteCalls FileWriteCalls::System() {
     return {[](int fd, const void* data, size_t size) -> std::int64_t {
                 return ::write(fd, data, size);
             },
-            [](int fd) { return ::fsync(fd); }};
+            [](int fd) { return ::fsync(fd); }, nullptr};
 }
 
-void ReplaceFileContent(const std::string& fileName, const std::string& content,
-                        const FileWriteCalls& calls) {
-    const std::string target = ResolveLinks(fileName);
+ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
+                                  const ReplaceNames& names, const FileWriteCalls& calls) {
+    const std::string target = FollowLinks(fileName);
+    const bool keepOld = !names.keepOldSuffix.empty();
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        throw InOutError(errno);
+    }
     if (exists && !S_ISDIR(old.st_mode) && IsReadOnly(old)) {
         throw InOutError(EACCES);
     }
     if (exists && !S_ISREG(old.st_mode)) {
+        // A pipe or a device holds no content that a save could lose.
         WriteInPlace(target, content, calls);
-        return;
+        return {};
     }
     // The old file must itself be writable: a file the user may not write is
     // refused, even though the folder would let us replace it.
     FileDescriptor oldFile(
-        exists ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1);
-    if (exists && oldFile.get() < 0) {
+        exists ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)
+               : -1);
+    if (exists && (oldFile.get() < 0 || ::fstat(oldFile.get(), &old) != 0)) {
         throw InOutError(errno);
     }
 
     const std::string folder = DirectoryOf(target);
-    RemoveLeftovers(folder);
+    RemoveLeftovers(folder, names.temporaryPrefix);
+    FileDescriptor made(-1);
     FileDescriptor keeper(-1);
     FileRemover remover;
-    const OldFile oldOne{oldFile.get(), old};
-    const std::string temporary =
-        WriteBeside(folder, exists ? &oldOne : nullptr, content, calls, remover, keeper);
-    oldFile.Close();
+    std::string temporary;
+    bool carriesTheGuards = true;
+    // Prepares, writes and flushes the new content in a file of its own.
+    auto writeNewFile = [&] {
+        if (exists) {
+            carriesTheGuards = GiveOldFilesGuards(made.get(), oldFile.get(), old);
+            if (!carriesTheGuards) {
+                // Only a copy, beside the old file that is written in place.
+                MakePrivate(made.get());
+            }
+        } else {
+            ::fchmod(made.get(), NewFileMode());
+        }
+        WriteAll(made.get(), content, calls);
+        if (calls.flush(made.get()) != 0) {
+            throw InOutError(errno);
+        }
+    };
+    // The content has no name until it is complete, where the system allows
+    // it: a save cut off by any means leaves no part of a file behind.
+    made.Reset(calls.openNameless ? calls.openNameless(folder)
+                                  : ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (made.get() >= 0) {
+        (void)::flock(made.get(), LOCK_EX | LOCK_NB);
+        writeNewFile();
+        temporary = NameNamelessFile(made.get(), folder, names.temporaryPrefix);
+        if (!temporary.empty()) {
+            remover.Hold(temporary);
+        }
+    }
+    if (temporary.empty()) {
+        // A file system without nameless files: a named one, removed after a
+        // failure.
+        const int error = MakeNamedFile(folder, names.temporaryPrefix, made, remover);
+        if (error == EACCES || error == EPERM) {
+            if (!exists) {
+                throw InOutError(error);
+            }
+            // A folder that takes no new file, where the file itself may be
+            // written: in place, as nothing else can be done.
+            if (keepOld) {
+                throw InOutError(EACCES);
+            }
+            bool changed = false;
+            WriteOver(oldFile.get(), content, calls, changed);
+            return {};
+        }
+        if (error != 0) {
+            throw InOutError(error);
+        }
+        temporary = remover.path();
+        writeNewFile();
+    }
+    CloseKeepingTheLock(made, keeper);
 
+    if (!carriesTheGuards) {
+        if (keepOld) {
+            throw InOutError(EACCES);
+        }
+        WriteIntoTheOldFile(oldFile.get(), target, content, calls, temporary, names, remover);
+        return {};
+    }
+    std::unique_ptr<OldFileKeeper> kept;
+    if (exists && keepOld) {
+        kept = std::make_unique<OldFileKeeper>(target, names.keepOldSuffix);
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         if (errno != EBUSY && errno != EXDEV) {
             throw InOutError(errno);
         }
         // A file mounted in the name's place cannot be replaced: its content
-        // is, now that the whole of it is on the disk beside it. Should that
-        // fail half way, the mounted file holds part of the new content, and
-        // the whole of it stays beside it, until the next save, rather than
-        // be lost.
-        try {
-            WriteOver(target, content, calls);
-        } catch (const InOutError&) {
-            remover.Release();
-            throw;
+        // is, now that the whole of it is on the disk beside it.
+        if (kept) {
+            throw InOutError(EACCES);
         }
-        return;
+        WriteIntoTheOldFile(oldFile.get(), target, content, calls, temporary, names, remover);
+        return {};
     }
     remover.Release();
+    ReplaceOutcome outcome;
+    if (kept) {
+        outcome.oldFileKeptAs = kept->Keep();
+    }
 
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) {
         (void)calls.flush(directory.get());
     }
+    return outcome;
 }
 
 }  // namespace storage

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
+#include <string>
 
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
@@ -14,7 +16,6 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 // A new file's name: the prefix, 12 hexadecimal digits, the suffix.
-constexpr wchar_t kTemporaryPrefix[] = L".dane.dat.";
 constexpr wchar_t kTemporarySuffix[] = L".tmp";
 constexpr std::size_t kTemporaryDigits = 12;
 // The attributes of the old file that the new one takes over.
@@ -25,11 +26,11 @@ constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYST
     throw InOutError(static_cast<int>(::GetLastError()));
 }
 
-bool IsTemporaryName(const std::wstring& name) {
-    const std::size_t prefix = std::wcslen(kTemporaryPrefix);
+bool IsTemporaryName(const std::wstring& name, const std::wstring& temporaryPrefix) {
+    const std::size_t prefix = temporaryPrefix.size();
     const std::size_t suffix = std::wcslen(kTemporarySuffix);
     return name.size() == prefix + kTemporaryDigits + suffix &&
-           name.compare(0, prefix, kTemporaryPrefix) == 0 &&
+           name.compare(0, prefix, temporaryPrefix) == 0 &&
            name.compare(prefix + kTemporaryDigits, suffix, kTemporarySuffix) == 0 &&
            name.find_first_not_of(L"0123456789abcdef", prefix) == prefix + kTemporaryDigits;
 }
@@ -51,16 +52,19 @@ bool MarkForRemoval(HANDLE file, bool remove) {
 // the same folder in the moment between another save's close and its
 // replace can still remove that save's new file, which then fails with the
 // old file whole.
-void RemoveLeftovers(const std::wstring& folder) {
+void RemoveLeftovers(const std::wstring& folder, const std::wstring& prefix) {
+    if (prefix.empty()) {
+        return;
+    }
     WIN32_FIND_DATAW found;
     const HANDLE search =
-        ::FindFirstFileW((folder + kTemporaryPrefix + L"*" + kTemporarySuffix).c_str(), &found);
+        ::FindFirstFileW((folder + prefix + L"*" + kTemporarySuffix).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-            !IsTemporaryName(found.cFileName)) {
+            !IsTemporaryName(found.cFileName, prefix)) {
             continue;
         }
         const HANDLE leftover =
@@ -78,7 +82,7 @@ void RemoveLeftovers(const std::wstring& folder) {
 // unless released.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::wstring& folder);
+    TemporaryFile(const std::wstring& folder, const std::wstring& prefix);
     ~TemporaryFile() {
         // Closed first: an open file cannot be removed.
         if (m_handle != INVALID_HANDLE_VALUE) {
@@ -115,14 +119,14 @@ private:
     bool m_marked = false;
 };
 
-TemporaryFile::TemporaryFile(const std::wstring& folder) {
+TemporaryFile::TemporaryFile(const std::wstring& folder, const std::wstring& prefix) {
     static unsigned serial = 0;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         wchar_t digits[kTemporaryDigits + 1];
         std::swprintf(digits, kTemporaryDigits + 1, L"%08lx%04x",
                       static_cast<unsigned long>(::GetCurrentProcessId()),
                       (::GetTickCount() + ++serial) & 0xFFFFu);
-        const std::wstring path = folder + kTemporaryPrefix + digits + kTemporarySuffix;
+        const std::wstring path = folder + prefix + digits + kTemporarySuffix;
         m_handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (m_handle != INVALID_HANDLE_VALUE) {
@@ -133,9 +137,6 @@ TemporaryFile::TemporaryFile(const std::wstring& folder) {
             return;
         }
         if (::GetLastError() != ERROR_FILE_EXISTS) {
-            // A folder that takes no new file refuses the save, even where
-            // the file itself could be written: writing over it in place
-            // would lose the phone book to a save that fails half way.
             ThrowLastError();
         }
     }
@@ -161,6 +162,18 @@ std::wstring FullPath(const std::wstring& path) {
     }
 }
 
+// The name, or the name with "-2", "-3"... after it, that no file has yet.
+std::wstring FreshName(const std::wstring& name) {
+    for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
+        const std::wstring candidate = attempt == 1 ? name : name + L"-" + std::to_wstring(attempt);
+        if (::GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return candidate;
+        }
+    }
+    throw InOutError(ERROR_FILE_EXISTS);
+}
+
 // The folder part of a full path with its separator ("C:\data\").
 std::wstring FolderOf(const std::wstring& path) {
     const std::size_t end = path.find_last_of(L"\\/");
@@ -182,6 +195,47 @@ void WriteAll(HANDLE file, const std::string& content, const FileWriteCalls& cal
     }
 }
 
+// Moves the file to a name nobody uses yet, without replacing anything;
+// false where it stays where it is.
+bool MoveToFreshName(const std::wstring& from, const std::wstring& to) {
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Writes the whole content into the old file itself, where another program
+// holds it open and lets it be written but not deleted. The room for the
+// new content is taken before the first byte changes, so that a full disk
+// refuses the save with the file as it was; `changed` tells whether a
+// failure came after the file began to change.
+void WriteOver(HANDLE file, const std::string& content, const FileWriteCalls& calls,
+               bool& changed) {
+    changed = false;
+    LARGE_INTEGER oldSize{};
+    if (!::GetFileSizeEx(file, &oldSize)) {
+        ThrowLastError();
+    }
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(content.size());
+    if (position.QuadPart > oldSize.QuadPart) {
+        // The file grows to its new size first; what it held stays.
+        if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+            const DWORD error = ::GetLastError();
+            (void)::SetFilePointerEx(file, oldSize, nullptr, FILE_BEGIN);
+            (void)::SetEndOfFile(file);
+            throw InOutError(static_cast<int>(error));
+        }
+    }
+    changed = true;
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+        ThrowLastError();
+    }
+    WriteAll(file, content, calls);
+    if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) || !::SetEndOfFile(file) ||
+        calls.flush(file) != 0) {
+        ThrowLastError();
+    }
+}
+
 }  // namespace
 
 FileWriteCalls FileWriteCalls::System() {
@@ -193,12 +247,13 @@ FileWriteCalls FileWriteCalls::System() {
                 }
                 return written;
             },
-            [](NativeFile file) { return ::FlushFileBuffers(file) ? 0 : -1; }};
+            [](NativeFile file) { return ::FlushFileBuffers(file) ? 0 : -1; }, nullptr};
 }
 
-void ReplaceFileContent(const std::string& fileName, const std::string& content,
-                        const FileWriteCalls& calls) {
+ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
+                                  const ReplaceNames& names, const FileWriteCalls& calls) {
     const std::wstring target = FullPath(WideFileName(fileName));
+    const bool keepOld = !names.keepOldSuffix.empty();
 
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -211,23 +266,43 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
         // put a new one in its place; so is a folder of the file's name.
         throw InOutError(ERROR_ACCESS_DENIED);
     }
+    // Where another program holds the file open and lets it be written but
+    // not deleted, ReplaceFileW cannot take it away: the file is written in
+    // place through this handle, as a program that creates the file anew
+    // would write it. A holder that lets nobody write it refuses the save
+    // before anything is written.
+    HANDLE inPlace = INVALID_HANDLE_VALUE;
     if (exists) {
-        // The old file must itself be writable, and free to go: a program
-        // that holds it without letting it be deleted (another copy of this
-        // one loading it, say) keeps ReplaceFileW from taking it away. That
-        // is refused before anything is written.
         const HANDLE old = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (old == INVALID_HANDLE_VALUE) {
+        if (old != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(old);
+        } else if (::GetLastError() != ERROR_SHARING_VIOLATION ||
+                   (inPlace = ::CreateFileW(target.c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                            nullptr)) == INVALID_HANDLE_VALUE) {
             ThrowLastError();
         }
-        ::CloseHandle(old);
+    }
+    struct HandleCloser {
+        HANDLE handle;
+        ~HandleCloser() {
+            if (handle != INVALID_HANDLE_VALUE) {
+                ::CloseHandle(handle);
+            }
+        }
+    } inPlaceCloser{inPlace};
+    if (inPlace != INVALID_HANDLE_VALUE && keepOld) {
+        // The unread file cannot be kept by a name while it is written in place.
+        throw InOutError(ERROR_ACCESS_DENIED);
     }
 
     const std::wstring folder = FolderOf(target);
-    RemoveLeftovers(folder);
-    TemporaryFile file(folder);
+    const std::wstring prefix = WideFileName(names.temporaryPrefix);
+    RemoveLeftovers(folder, prefix);
+    TemporaryFile file(folder, prefix);
     WriteAll(file.handle(), content, calls);
     if (calls.flush(file.handle()) != 0) {
         ThrowLastError();
@@ -236,16 +311,46 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
     if (!file.Close()) {
         ThrowLastError();
     }
+    if (inPlace != INVALID_HANDLE_VALUE) {
+        // The whole content is on the disk beside the file until the file
+        // holds it; should the write fail half way, it stays there, under a
+        // name that says what it is.
+        bool changed = false;
+        try {
+            WriteOver(inPlace, content, calls, changed);
+        } catch (const InOutError& error) {
+            if (!changed) {
+                throw;
+            }
+            std::wstring kept = file.path();
+            const std::wstring wanted = target + WideFileName(names.wholeContentSuffix);
+            if (!names.wholeContentSuffix.empty() && MoveToFreshName(file.path(), wanted)) {
+                kept = wanted;
+            }
+            file.Release();
+            throw InOutError(error.ErrorCode(),
+                             std::string(error.what()) +
+                                 WholeContentNote(std::filesystem::path(kept).u8string()));
+        }
+        return {};
+    }
     // ReplaceFileW gives the new file the old one's attributes, security and
     // creation time; the attributes are the new file's own beforehand as
     // well, for systems whose ReplaceFileW does not carry them over (wine).
     // Without an old file the new one keeps what the folder gives a new file.
+    // An unread old file is kept under a name of its own (ReplaceFileW's
+    // backup, a new name for the old file and no copy).
+    std::wstring keptAs;
     bool replaced;
     if (exists) {
         if ((attributes & kCarriedAttributes) != 0) {
             (void)::SetFileAttributesW(file.path().c_str(), attributes & kCarriedAttributes);
         }
-        replaced = ::ReplaceFileW(target.c_str(), file.path().c_str(), nullptr,
+        if (keepOld) {
+            keptAs = FreshName(target + WideFileName(names.keepOldSuffix));
+        }
+        replaced = ::ReplaceFileW(target.c_str(), file.path().c_str(),
+                                  keptAs.empty() ? nullptr : keptAs.c_str(),
                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
     } else {
         replaced = ::MoveFileExW(file.path().c_str(), target.c_str(),
@@ -268,6 +373,11 @@ void ReplaceFileContent(const std::string& fileName, const std::string& content,
         }
     }
     file.Release();
+    ReplaceOutcome outcome;
+    if (!keptAs.empty() && ::GetFileAttributesW(keptAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        outcome.oldFileKeptAs = std::filesystem::path(keptAs).u8string();
+    }
+    return outcome;
 }
 
 }  // namespace storage

@@ -7,10 +7,12 @@
 namespace storage {
 
 // The error that a failed open, read, write or close of the data file raises.
-// It carries the system's error code; the code selects the message.
+// It carries the system's error code; the code selects the message, to which
+// a save may add what the user should know about the files it left.
 class InOutError : public std::runtime_error {
 public:
     explicit InOutError(int errorCode);
+    InOutError(int errorCode, const std::string& message);
     int ErrorCode() const { return m_errorCode; }
 
 private:
@@ -21,5 +23,9 @@ private:
 // "File access denied", or "I/O error <code>" for any other code. The codes
 // are the system's own: errno values, or Windows' error codes there.
 std::string InOutErrorMessage(int errorCode);
+
+// What a save that failed half way while writing a file in place adds to
+// its error: where the whole new content is kept.
+std::string WholeContentNote(const std::string& keptAs);
 
 }  // namespace storage

@@ -9,9 +9,15 @@
 
 namespace storage {
 
-InputFile::InputFile(const std::string& path)
+FileReadCalls FileReadCalls::System() {
+    return {[](int fd, void* buffer, std::size_t size) -> std::int64_t {
+        return ::read(fd, buffer, size);
+    }};
+}
+
+InputFile::InputFile(const std::string& path, const FileReadCalls& calls)
     // Never blocking: a pipe without a writer does not hold the window up.
-    : m_file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
+    : m_file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)), m_calls(calls) {
     if (m_file < 0) {
         throw InOutError(errno);
     }
@@ -23,7 +29,7 @@ InputFile::~InputFile() {
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t count = ::read(m_file, buffer, size);
+        const std::int64_t count = m_calls.read(m_file, buffer, size);
         if (count >= 0) {
             return static_cast<std::size_t>(count);
         }

@@ -9,10 +9,22 @@
 
 namespace storage {
 
-InputFile::InputFile(const std::string& path)
+FileReadCalls FileReadCalls::System() {
+    return {[](NativeFile file, void* buffer, std::size_t size) -> std::int64_t {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+        DWORD count = 0;
+        if (!::ReadFile(file, buffer, wanted, &count, nullptr)) {
+            return -1;
+        }
+        return count;
+    }};
+}
+
+InputFile::InputFile(const std::string& path, const FileReadCalls& calls)
     // Others may read the file while it is being loaded, but not change it.
     : m_file(::CreateFileW(WideFileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
+      m_calls(calls) {
     if (m_file == INVALID_HANDLE_VALUE) {
         throw InOutError(static_cast<int>(::GetLastError()));
     }
@@ -23,9 +35,8 @@ InputFile::~InputFile() {
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-    DWORD count = 0;
-    if (!::ReadFile(m_file, buffer, wanted, &count, nullptr)) {
+    const std::int64_t count = m_calls.read(m_file, buffer, size);
+    if (count < 0) {
         const DWORD error = ::GetLastError();
         // A pipe whose writer has gone has simply ended.
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
@@ -33,7 +44,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
         }
         throw InOutError(static_cast<int>(error));
     }
-    return count;
+    return static_cast<std::size_t>(count);
 }
 
 }  // namespace storage

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -46,8 +48,8 @@ protected:
     PhoneBookTable m_table;
 };
 
-TEST_F(DataFileFaultsTest, AFiftyMegabyteLineIsOneDescription) {
-    const std::string line(50 * 1024 * 1024, 'x');
+TEST_F(DataFileFaultsTest, AFifteenMegabyteLineIsOneDescription) {
+    const std::string line(15 * 1024 * 1024, 'x');
     WriteFileBytes("dane.dat", line + "\r\n123\r\n");
 
     LoadTable(m_table);
@@ -58,6 +60,51 @@ TEST_F(DataFileFaultsTest, AFiftyMegabyteLineIsOneDescription) {
     EXPECT_EQ(m_table.GetSlotDescription(1), "");
     WriteTableFile(m_table);
     EXPECT_EQ(ReadFileBytes("dane.dat").size(), line.size() + 3 + 512);
+}
+
+TEST_F(DataFileFaultsTest, AFileThatDoesNotEndWithinSixteenMegabytesFailsTheLoadSoon) {
+    // A sparse file of 1 GiB reads as zeros without end, as /dev/zero does;
+    // a file of one line longer than the bound; the lines beyond the 256th
+    // of a long file are never read, and do not count.
+    {
+        const int fd = ::open("sparse.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+        ::close(fd);
+    }
+    WriteFileBytes("long-line.dat", std::string(MaxTableFileBytes + 1, 'x'));
+    WriteFileBytes("long-tail.dat", CrLfLines(256, "l") + std::string(MaxTableFileBytes, 'x'));
+    const std::string tooLarge = "Plik dane.dat jest za duży na tabelę: ponad 16 MB";
+    const struct {
+        const char* what;
+        const char* target;
+        const char* message;
+    } cases[] = {
+        {"one line of 16 MiB and a byte", "long-line.dat", tooLarge.c_str()},
+        {"256 lines and then 16 MiB", "long-tail.dat", ""},
+        {"a sparse file of 1 GiB", "sparse.dat", tooLarge.c_str()},
+        {"/dev/zero", "/dev/zero", tooLarge.c_str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("dane.dat");
+        std::filesystem::create_symlink(c.target, "dane.dat");
+        PhoneBookTable table;
+        table.SetSlotDescription(0, "kept");
+        const auto start = std::chrono::steady_clock::now();
+        std::string message;
+        try {
+            LoadTable(table);
+        } catch (const InOutError& error) {
+            message = error.what();
+            EXPECT_EQ(error.ErrorCode(), EFBIG);
+        }
+        ASSERT_EQ(message, c.message);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        if (!message.empty()) {
+            EXPECT_EQ(table.GetSlotDescription(0), "kept") << "the line that failed is not stored";
+        }
+    }
 }
 
 TEST_F(DataFileFaultsTest, AMillionShortLinesFillTheFirst256Cells) {
@@ -121,27 +168,63 @@ TEST_F(DataFileFaultsTest, AFileTheUserMayNotReadIsAccessDeniedAndChangesNothing
     EXPECT_EQ(ReadFileBytes("dane.dat"), "Dom\r\n0123\r\n");
 }
 
-TEST_F(DataFileFaultsTest, AFolderThatTakesNoNewFileRefusesTheSaveAndKeepsTheFile) {
-    // The file may be written, its folder not: a save cannot put the new
-    // file beside the old one, and writing over the old one could lose it.
+TEST_F(DataFileFaultsTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    // The file may be written, its folder not: no new file can take its
+    // place, so the save writes into the file itself, which keeps its owner,
+    // its group and its mode.
     WriteFileBytes("dane.dat", "Dom\r\n0123\r\n");
     ASSERT_EQ(::chmod("dane.dat", 0666), 0);
-    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0555), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat("dane.dat", &before), 0);
     m_table.SetSlotDescription(0, "nowy");
 
     const int code = ErrorCodeAsAnotherUser([this] {
         WriteTableFile(m_table);
         ::_exit(0);
     });
+    ::chmod(m_directory.path().c_str(), 0755);
     if (code == -1) {
         GTEST_SKIP() << "cannot run a child process as another user here";
     }
-    if (::geteuid() != 0 && ::access(m_directory.path().c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "the folder stays writable for this user";
+    EXPECT_EQ(code, 0) << InOutErrorMessage(code);
+    EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
+    struct stat after {};
+    ASSERT_EQ(::stat("dane.dat", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
+}
+
+TEST_F(DataFileFaultsTest, AnUnreadFileThatOnlyAnInPlaceWriteCouldSaveIsLeftAsItWas) {
+    // The file cannot be kept by a name in a folder that takes no new file:
+    // a save after a failed load would write over it, so it is refused.
+    const std::string book = "Dom\r\n0123\r\n";
+    WriteFileBytes("dane.dat", book);
+    ASSERT_EQ(::chmod("dane.dat", 0666), 0);
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0555), 0);
+
+    const int code = ErrorCodeAsAnotherUser([] {
+        FileReadCalls failing{[](int, void*, size_t) -> std::int64_t {
+            errno = EIO;
+            return -1;
+        }};
+        DataFile file("dane.dat", FileWriteCalls::System(), failing);
+        PhoneBookTable table;
+        try {
+            file.Load(table);
+        } catch (const InOutError&) {
+        }
+        file.Save(table);
+    });
+    ::chmod(m_directory.path().c_str(), 0755);
+    if (code == -1) {
+        GTEST_SKIP() << "cannot run a child process as another user here";
     }
     EXPECT_EQ(code, EACCES);
-    EXPECT_EQ(InOutErrorMessage(code), "File access denied");
-    EXPECT_EQ(ReadFileBytes("dane.dat"), "Dom\r\n0123\r\n");
+    EXPECT_EQ(ReadFileBytes("dane.dat"), book);
+    EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
 }
 
 TEST_F(DataFileFaultsTest, ASaveByAMemberOfTheFilesGroupKeepsGroupAndMode) {

@@ -28,6 +28,7 @@
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
 #include "support/data_file_support.h"
+#include "support/posix_children.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -254,30 +255,6 @@ TEST_F(FileReplaceTest, NewFileGetsTheUsualPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
-// Runs `action` in a child process as user `uid` of group `gid`, a member of
-// `groups` as well, and gives the code it returns (0 to 254); -1 where no
-// child can run as another user (not root).
-int CodeAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-               const std::function<int()>& action) {
-    if (::geteuid() != 0) {
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 ||
-            ::setuid(uid) != 0) {
-            ::_exit(255);
-        }
-        ::_exit(action() & 0xFF);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) == 255) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 // 0 when the user may open the file for reading, else the error code.
 int ReadErrorAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::string& path) {
     return CodeAsUser(uid, gid, groups, [&] {
@@ -422,7 +399,7 @@ TEST_F(FileReplaceTest, TheFoldersDefaultAccessListDoesNotWidenWhoMayReadTheSave
     }
 }
 
-TEST_F(FileReplaceTest, AnAttributeThatGuardsTheFileMustComeAlongWhileOthersMayStayBehind) {
+TEST_F(FileReplaceTest, AnAttributeThatGuardsTheFileStaysWithItWhileOthersMayStayBehind) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to set a security attribute and to save as another user";
     }
@@ -432,15 +409,16 @@ TEST_F(FileReplaceTest, AnAttributeThatGuardsTheFileMustComeAlongWhileOthersMayS
         const char* attribute;
         uid_t owner;
         mode_t mode;
-        int code;
-        bool saved;
+        bool inPlace;
     } cases[] = {
         // Only a privileged process may set a security attribute on the
-        // new file: the save is refused rather than drop the label.
-        {"a security label", "security.programator", kNobody, 0644, EACCES, false},
+        // new file: the file is written in place and keeps its label.
+        {"a security label", "security.programator", kNobody, 0644, true},
         // A member of the group may write the file but not read it, nor
-        // its user attributes, which guard nothing and stay behind.
-        {"a user attribute the saver may not read", "user.programator.note", 0, 0620, 0, true},
+        // its user attributes, which guard nothing and stay behind; the
+        // file is the member's own afterwards, as the save may give it
+        // away to its owner, in its group and mode.
+        {"a user attribute the saver may not read", "user.programator.note", kNobody, 0620, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -452,6 +430,8 @@ TEST_F(FileReplaceTest, AnAttributeThatGuardsTheFileMustComeAlongWhileOthersMayS
             ADD_FAILURE() << "cannot set " << c.attribute << ": " << std::strerror(errno);
             continue;
         }
+        struct stat before {};
+        ASSERT_EQ(::stat("dane.dat", &before), 0);
         m_table.SetSlotDescription(0, "nowy");
 
         const int code = CodeAsUser(kNobody, kNobody, {kFilesGroup}, [this] {
@@ -463,53 +443,19 @@ TEST_F(FileReplaceTest, AnAttributeThatGuardsTheFileMustComeAlongWhileOthersMayS
             return 0;
         });
 
-        EXPECT_EQ(code, c.code);
-        if (c.saved) {
-            EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
-        } else {
-            EXPECT_EQ(ReadFileBytes("dane.dat"), old);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
+        struct stat after {};
+        ASSERT_EQ(::stat("dane.dat", &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+        EXPECT_EQ(after.st_gid, kFilesGroup);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (c.inPlace) {
             EXPECT_EQ(Attribute("dane.dat", c.attribute), std::string("wartość"));
         }
         EXPECT_TRUE(LeftoverFiles(m_directory.path()).empty());
         std::filesystem::remove("dane.dat");
     }
-}
-
-// Runs `check` in a child process with a mount namespace of its own, whose
-// mounts are private to it, and gives what it reports (empty for nothing
-// wrong); nullopt where the test may not make such a namespace.
-std::optional<std::string> InPrivateMountNamespace(const std::function<std::string()>& check) {
-    int report[2];
-    if (::pipe(report) != 0) {
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            ::_exit(3);
-        }
-        const std::string text = check();
-        (void)!::write(report[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string text;
-    char buffer[512];
-    ssize_t count;
-    while ((count = ::read(report[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(report[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return "the child did not end normally";
-    }
-    if (WEXITSTATUS(status) == 3) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 TEST_F(FileReplaceTest, AFileMountedInThePlaceOfTheDataFileIsSavedIntoItself) {
@@ -598,25 +544,32 @@ TEST_F(FileReplaceTest, AMountedFileWhoseWriteFailsHalfWayLeavesTheWholeContentB
             return ::write(fd, data, count);
         };
         const std::string message = MessageOf([&] { WriteTableFile(m_table, "dane.dat", calls); });
-        if (message != "I/O error 28") {
-            return "the save did not fail as the disk did: \"" + message + "\"";
-        }
         if (writesIntoTheMount == 0) {
             return "the mounted file was never written";
         }
+        // The whole content stays beside the file, under a name that says
+        // what it is, and the error says where.
         std::vector<std::string> beside;
         for (const std::string& name : LeftoverFiles(m_directory.path())) {
             if (name != "book.dat" && ReadFileBytes(name) == content) {
                 beside.push_back(name);
             }
         }
-        if (beside.size() != 1) {
-            return "no whole copy of the new content beside the file";
+        if (beside.size() != 1 || beside[0].rfind("dane.dat.zapis-", 0) != 0) {
+            return "no whole copy of the new content beside the file, as dane.dat.zapis-...";
         }
-        // The next save that succeeds takes the copy away.
+        const std::string expected =
+            "I/O error 28. Plik zapisano tylko w części; cała nowa "
+            "treść jest w pliku " +
+            beside[0];
+        if (message != expected) {
+            return "the save said \"" + message + "\", not \"" + expected + "\"";
+        }
+        // The next save that succeeds leaves the copy, which the user was
+        // told of, and nothing else.
         WriteTableFile(m_table);
         for (const std::string& name : LeftoverFiles(m_directory.path())) {
-            if (name != "book.dat") {
+            if (name != "book.dat" && name != beside[0]) {
                 return "left behind after the next save: " + name;
             }
         }
