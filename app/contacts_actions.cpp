@@ -226,8 +226,8 @@ void ContactsActions::RestoreFromCopy() {
     }
 }
 
-void ContactsActions::SaveKeepingCopy() {
-    storage::SaveTableKeepingCopy(m_form.Table(), *m_copies);
+std::string ContactsActions::SaveKeepingCopy(storage::DataFile& file) {
+    return storage::SaveTableKeepingCopy(m_form.Table(), *m_copies, file);
 }
 
 void ContactsActions::TellCopyFailure() {

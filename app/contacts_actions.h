@@ -14,6 +14,7 @@ class QAction;
 class QDialog;
 
 namespace storage {
+class DataFile;
 class TableCopies;
 }
 
@@ -70,9 +71,10 @@ public:
     void SaveTableAsPdf();
     void RestoreFromCopy();
 
-    // The window's save: the copy of the old file, then the file. Raises
-    // storage::InOutError when the file cannot be written.
-    void SaveKeepingCopy();
+    // The window's save: the copy of the old file, then the file; gives
+    // where a file that the last load could not read was kept (empty for
+    // nowhere). Raises storage::InOutError when the file cannot be written.
+    std::string SaveKeepingCopy(storage::DataFile& file);
     // After the save's box: a copy that could not be written, once, in a
     // box of its own.
     void TellCopyFailure();

@@ -32,7 +32,6 @@
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 #include "device/serial_layer.h"
-#include "storage/data_file.h"
 
 namespace app {
 
@@ -383,13 +382,31 @@ bool TForm1::event(QEvent* event) {
     if (event->type() == QEvent::Resize) {
         m_scrollArea->setGeometry(rect());
     }
-    // The table is prepared and loaded once, at the window's first activation.
-    // By then the window manager has framed the window: the guessed frame
-    // gives way to the real one.
-    if (event->type() == QEvent::WindowActivate && !m_activated) {
-        m_activated = true;
+    // By the window's first activation the window manager has framed it:
+    // the guessed frame gives way to the real one.
+    if (event->type() == QEvent::WindowActivate && !m_placed) {
+        m_placed = true;
         PlaceOnScreen();
-        Run([this] { FormActivate(); });
+    }
+    // The table is prepared and loaded once, when the window first comes up:
+    // at its first showing or, for a window started minimised, when it is
+    // first restored; at its first activation where that comes first. A
+    // desktop that never activates the window still gets the table. From the
+    // showing the load goes on once the window is up, so that its box does
+    // not open inside the show.
+    if (!m_loaded) {
+        const bool activated = event->type() == QEvent::WindowActivate;
+        const bool shown =
+            (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) &&
+            isVisible() && !isMinimized();
+        if (activated) {
+            m_loaded = true;
+            Run([this] { FormActivate(); });
+        } else if (shown) {
+            m_loaded = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Run([this] { FormActivate(); }); }, Qt::QueuedConnection);
+        }
     }
     return handled;
 }
@@ -437,23 +454,6 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
         }
     }
     BitBtn1->click();
-}
-
-void TForm1::FormActivate() {
-    m_run->ClearPortError();
-    m_table.ResetTableLabels();
-    storage::LoadTable(m_table);
-}
-
-void TForm1::Button3Click() {
-    SaveTable();
-}
-
-void TForm1::SaveTable() {
-    // The file as it was goes to the copies first, when the save changes it.
-    m_contacts->SaveKeepingCopy();
-    m_boxes.ShowInformation(SavedMessage);
-    m_contacts->TellCopyFailure();
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "phonebook/phone_book_table.h"
+#include "storage/data_file.h"
 
 class QCheckBox;
 class QLabel;
@@ -89,7 +90,9 @@ public:
     void OpenPort();
     void SendRecord();
     // Writes the table to "dane.dat" and, when all of it is on disk, shows
-    // the information box. Raises storage::InOutError.
+    // the information box; where the file that the start-up could not read
+    // was kept beside it, a second box says where. Raises
+    // storage::InOutError.
     void SaveTable();
 
     // Labels size themselves to their text.
@@ -174,6 +177,8 @@ private:
 
     MessageBoxes& m_boxes;
     phonebook::PhoneBookTable m_table;
+    // "dane.dat" in the folder the program runs in, at each load and save.
+    storage::DataFile m_dataFile;
     // A child of the window that reads m_table: ~TForm1 deletes it while the
     // table is still there.
     PhoneBookModel* m_model;
@@ -184,7 +189,10 @@ private:
     std::unique_ptr<device::RunWindow> m_runWindow;
     std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;
-    bool m_activated = false;
+    // The table has been loaded (or its load has been set off), once per run.
+    bool m_loaded = false;
+    // The window has been placed by its real frame.
+    bool m_placed = false;
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_canvas = nullptr;
     // COM1 to COM3, for screen readers the group "Port"; it draws nothing.

@@ -64,6 +64,7 @@ public:
     // place), the save is refused and the file stays as it was.
     std::string Save(const phonebook::PhoneBookTable& table);
 
+    const std::string& FileName() const { return m_fileName; }
     // Whether the last load failed with the file there.
     bool Unread() const { return m_unread; }
 

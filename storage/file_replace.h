@@ -31,7 +31,8 @@ struct FileWriteCalls {
 struct ReplaceNames {
     // The new content's name until it takes the file's place: this prefix and
     // a few letters or digits. A file of such a name that no save holds is
-    // left over from a save that was cut off, and is removed.
+    // left over from a save that was cut off, and is removed. Left empty, the
+    // file's own name between dots (".book.dat.").
     std::string temporaryPrefix;
     // Where not empty, the old file is kept: under its own name followed by
     // this suffix, by a new name and not by a copy.
@@ -79,7 +80,12 @@ struct ReplaceOutcome {
 // it was. Raises InOutError; after a failure the file is as it was, except
 // after an in-place write that failed half way.
 ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
-                                  const ReplaceNames& names,
+                                  const ReplaceNames& names = {},
                                   const FileWriteCalls& calls = FileWriteCalls::System());
+// The same with the names a file's own name gives.
+inline ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
+                                         const FileWriteCalls& calls) {
+    return ReplaceFileContent(fileName, content, ReplaceNames{}, calls);
+}
 
 }  // namespace storage

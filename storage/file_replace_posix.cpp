@@ -305,7 +305,7 @@ bool IsTemporaryName(const std::string& name, const std::string& prefix) {
 // shared with others, another user's file of such a name is theirs to keep.
 void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
     struct stat folderInfo {};
-    if (prefix.empty() || ::stat(folder.c_str(), &folderInfo) != 0) {
+    if (::stat(folder.c_str(), &folderInfo) != 0) {
         return;
     }
     const bool folderIsOurs = folderInfo.st_uid == ::geteuid();
@@ -522,7 +522,10 @@ ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string
     }
 
     const std::string folder = DirectoryOf(target);
-    RemoveLeftovers(folder, names.temporaryPrefix);
+    const std::string prefix = names.temporaryPrefix.empty()
+                                   ? "." + target.substr(target.find_last_of('/') + 1) + "."
+                                   : names.temporaryPrefix;
+    RemoveLeftovers(folder, prefix);
     FileDescriptor made(-1);
     FileDescriptor keeper(-1);
     FileRemover remover;
@@ -551,7 +554,7 @@ ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string
     if (made.get() >= 0) {
         (void)::flock(made.get(), LOCK_EX | LOCK_NB);
         writeNewFile();
-        temporary = NameNamelessFile(made.get(), folder, names.temporaryPrefix);
+        temporary = NameNamelessFile(made.get(), folder, prefix);
         if (!temporary.empty()) {
             remover.Hold(temporary);
         }
@@ -559,7 +562,7 @@ ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string
     if (temporary.empty()) {
         // A file system without nameless files: a named one, removed after a
         // failure.
-        const int error = MakeNamedFile(folder, names.temporaryPrefix, made, remover);
+        const int error = MakeNamedFile(folder, prefix, made, remover);
         if (error == EACCES || error == EPERM) {
             if (!exists) {
                 throw InOutError(error);

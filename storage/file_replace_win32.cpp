@@ -53,9 +53,6 @@ bool MarkForRemoval(HANDLE file, bool remove) {
 // replace can still remove that save's new file, which then fails with the
 // old file whole.
 void RemoveLeftovers(const std::wstring& folder, const std::wstring& prefix) {
-    if (prefix.empty()) {
-        return;
-    }
     WIN32_FIND_DATAW found;
     const HANDLE search =
         ::FindFirstFileW((folder + prefix + L"*" + kTemporarySuffix).c_str(), &found);
@@ -300,7 +297,9 @@ ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string
     }
 
     const std::wstring folder = FolderOf(target);
-    const std::wstring prefix = WideFileName(names.temporaryPrefix);
+    const std::wstring prefix = names.temporaryPrefix.empty()
+                                    ? L"." + target.substr(folder.size()) + L"."
+                                    : WideFileName(names.temporaryPrefix);
     RemoveLeftovers(folder, prefix);
     TemporaryFile file(folder, prefix);
     WriteAll(file.handle(), content, calls);

@@ -415,4 +415,10 @@ void SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& c
     WriteTableFile(table, fileName, calls);
 }
 
+std::string SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& copies,
+                                 DataFile& file) {
+    copies.KeepBeforeWrite(FormatTableFile(table), file.FileName());
+    return file.Save(table);
+}
+
 }  // namespace storage

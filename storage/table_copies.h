@@ -112,5 +112,9 @@ int RestoreCopy(const TableCopy& copy, phonebook::PhoneBookTable& table);
 void SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& copies,
                           const std::string& fileName = DataFileName,
                           const FileWriteCalls& calls = FileWriteCalls::System());
+// The same through the window's data file, which keeps a file that its last
+// load could not read; gives where it was kept (DataFile::Save).
+std::string SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& copies,
+                                 DataFile& file);
 
 }  // namespace storage

@@ -141,6 +141,85 @@ TEST_F(WindowTest, AFailedSaveShowsTheExceptionBoxAndNotTheSavedBox) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("dane.dat")));
 }
 
+TEST_F(WindowTest, AFileTheStartUpCouldNotReadIsKeptWhenTheTableIsFirstSaved) {
+    // A file too large to be a table: the load fails, the table stays empty,
+    // and the save keeps the file under a name of its own before it writes.
+    const std::string unread(storage::MaxTableFileBytes + 1, 'x');
+    WriteFileBytes(folder.File("dane.dat"), unread);
+    ShowAndActivate();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Plik dane.dat jest za duży na tabelę: ponad 16 MB.");
+    boxes.shown.clear();
+
+    window->Button3->click();
+
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        if (entry.path().filename() != "dane.dat") {
+            beside.push_back(entry.path().filename().string());
+        }
+    }
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_EQ(beside[0].rfind("dane.dat.nieczytelny-", 0), 0u) << beside[0];
+    EXPECT_TRUE(ReadFileBytes(folder.File(beside[0])) == unread);
+    std::string emptyTable;
+    for (int line = 0; line < 256; ++line) {
+        emptyTable += "\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("dane.dat")), emptyTable);
+    // The save's own box as always, then one that says where the file is.
+    const std::vector<RecordingMessageBoxes::Shown> expected = {
+        {Kind::Information, SavedMessage},
+        {Kind::Information, storage::UnreadFileKeptMessage(beside[0])}};
+    EXPECT_EQ(boxes.shown, expected);
+    boxes.shown.clear();
+
+    // The file is the program's own now: the next save keeps nothing more.
+    window->Button3->click();
+    const std::vector<RecordingMessageBoxes::Shown> savedOnly = {{Kind::Information, SavedMessage}};
+    EXPECT_EQ(boxes.shown, savedOnly);
+}
+
+// Keeps the window from ever hearing of its activation, as on a desktop that
+// never gives it the focus (a compositor without a seat).
+class NoActivation : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
+TEST_F(WindowTest, TheTableIsLoadedWhenTheWindowIsFirstShownThoughNeverActivated) {
+    NoActivation never;
+    window->installEventFilter(&never);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(50);
+    EXPECT_EQ(window->Table().Cell(1, 0), "    0");
+    const std::vector<RecordingMessageBoxes::Shown> expected = {
+        {Kind::Exception, "File not found."}};
+    EXPECT_EQ(boxes.shown, expected);
+
+    window->removeEventFilter(&never);
+    ShowAndActivate();
+    EXPECT_EQ(boxes.shown, expected) << "loaded once";
+}
+
+TEST_F(WindowTest, AWindowStartedMinimisedLoadsTheTableWhenFirstRestored) {
+    NoActivation never;
+    window->installEventFilter(&never);
+    window->showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(window->Table().Cell(1, 0), "");
+
+    window->showNormal();
+    QTest::qWait(50);
+    const std::vector<RecordingMessageBoxes::Shown> expected = {
+        {Kind::Exception, "File not found."}};
+    EXPECT_EQ(boxes.shown, expected);
+}
+
 TEST_F(WindowTest, NothingIsLoadedBeforeTheWindowIsActivated) {
     EXPECT_EQ(window->Table().Cell(0, 1), "");
     EXPECT_TRUE(boxes.shown.empty());
