@@ -23,6 +23,14 @@
 #   first start  programator.exe from the zip, started in an empty folder,
 #                shows its window and one box "File not found." titled
 #                "programator"
+#   look         the boxes "programator" and "Information" have the fixed
+#                dialog frame with a close box and no sizeable frame or
+#                maximise box (their window style, which the small
+#                tests/windows/window_styles.c reads), a fixed size for the
+#                window manager and their frame's middle at the centre of the
+#                screen; the grid's label column and header row are in the
+#                window's button colour with the lines of the other cells,
+#                their texts whole (tests/windows/look.py)
 #   save         Alt+Z writes dane.dat, the empty table (512 bytes of CR LF),
 #                and shows the box "Information"
 #   Polish       "5", "Łódź" and "0123" typed into the editor, Enter, Alt+Z:
@@ -415,6 +423,26 @@ text_has() {
 }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+# The window styles of the visible windows (tests/windows/window_styles.c),
+# built for Windows here; look_at_box NAME BOX TITLE checks the frame of the
+# box with its window id BOX and its title TITLE (tests/windows/look.py).
+window_styles="$sandbox/window_styles.exe"
+mingw_gcc=$(command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc || true)
+[ -n "$mingw_gcc" ] && "$mingw_gcc" -O2 -o "$window_styles" "$source_dir/tests/windows/window_styles.c" ||
+    die "could not build tests/windows/window_styles.c for Windows"
+look_at_box() {
+    local name=$1 box=$2 title=$3 result
+    guard
+    "$wine" "$window_styles" >"$results/$name-styles.txt" 2>"$results/$name-styles.log" || true
+    xprop -id "$box" WM_NORMAL_HINTS _MOTIF_WM_HINTS >"$results/$name-hints.txt" 2>&1 || true
+    result=$(python3 "$source_dir/tests/windows/look.py" box "$results/$name-styles.txt" "$title" \
+        "$results/$name-hints.txt" 2>&1) || true
+    case "$result" in
+    PASS*) pass "box \"$title\": a fixed dialog frame with a close box, a fixed size, centred" "${result#PASS }" ;;
+    *) fail "box \"$title\": a fixed dialog frame with a close box, a fixed size, centred" "${result#FAIL }" ;;
+    esac
+}
+
 # Starts a Windows program in the background in a folder; sets started_pid.
 start_program() {
     local folder=$1 log=$2
@@ -769,6 +797,7 @@ if box=$(wait_window '^programator$' 20); then
     else
         fail "box \"File not found.\" titled \"programator\"" "read: $text"
     fi
+    look_at_box 01-file-not-found "$box" programator
     keys_to "$box" Return
     if wait_gone "$box" 10; then
         # No second box follows.
@@ -780,6 +809,15 @@ if box=$(wait_window '^programator$' 20); then
             shot 01-second-box
             fail "Enter closes it, and no other box follows" "$others more boxes"
         fi
+        # The grid with the empty table, nothing over it.
+        shot 01-window
+        read -r client_x client_y _ _ < <(window_area "$main")
+        result=$(python3 "$source_dir/tests/windows/look.py" cells "$shots/01-window.png" \
+            "$client_x" "$client_y" 2>&1) || true
+        case "$result" in
+        PASS*) pass "grid: fixed cells in the button colour, with grid lines, texts whole" "${result#PASS }" ;;
+        *) fail "grid: fixed cells in the button colour, with grid lines, texts whole" "${result#FAIL }" ;;
+        esac
     else
         fail "Enter closes the box"
     fi
@@ -798,6 +836,7 @@ keys_to "$main" alt+z
 if box=$(wait_window '^Information$' 20); then
     sleep 0.5
     shot 02-saved
+    look_at_box 02-saved "$box" Information
     text=$(read_text 02-saved "$box")
     if text_has "$text" "Dane zosta" && text_has "$text" "w pliku dane.dat"; then
         pass "box \"Information\": Dane zostały zapamiętane w pliku dane.dat" "read: $text"
