@@ -14,7 +14,6 @@
 #include "app/printout_layout.h"
 #include "app/printout_painter.h"
 #include "app/restore_copy_dialog.h"
-#include "app/string_grid.h"
 #include "app/window_actions.h"
 #include "contacts/export_writers.h"
 #include "contacts/import_plan.h"
@@ -111,11 +110,11 @@ void ContactsActions::ImportContacts() {
     if (m_runDialog(preview) != QDialog::Accepted) {
         return;
     }
-    const std::vector<int> written = preview.Plan().Apply(table);
-    if (!written.empty()) {
-        QAbstractItemModel* model = m_form.StringGrid1->model();
-        m_form.StringGrid1->setCurrentIndex(model->index(written.front(), 0));
-    }
+    // One step that "Cofnij" takes back whole; the grid shows the slots written.
+    const contacts::ImportPlan& plan = preview.Plan();
+    m_form.RecordTableChange(
+        QStringLiteral("Importuj kontakty (%1)").arg(QFileInfo(path).fileName()),
+        [&plan, &table] { plan.Apply(table); });
 }
 
 // --- Export -------------------------------------------------------------------
@@ -213,7 +212,11 @@ void ContactsActions::RestoreFromCopy() {
     }
     int changed = 0;
     try {
-        changed = storage::RestoreCopy(*chosen, m_form.Table());
+        m_form.RecordTableChange(
+            QStringLiteral("Przywróć kopię z %1, %2")
+                .arg(RestoreCopyDialog::DateText(chosen->time),
+                     RestoreCopyDialog::TimeText(chosen->time)),
+            [&changed, &chosen, this] { changed = storage::RestoreCopy(*chosen, m_form.Table()); });
     } catch (const storage::InOutError& error) {
         m_boxes.ShowError(QStringLiteral("Nie udało się odczytać kopii %1\n(%2).")
                               .arg(Shown(QString::fromStdString(chosen->path)),

@@ -13,24 +13,34 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include "app/contacts_actions.h"
 #include "app/form1.h"
+#include "app/import_preview_dialog.h"
 #include "app/restore_copy_dialog.h"
+#include "app/string_grid.h"
 #include "app/window_actions.h"
 #include "contacts/export_writers.h"
 #include "device/programming_run.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/table_copies.h"
+#include "support/contact_fixtures.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
+
+// Texts of the preview as they read.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -127,6 +137,11 @@ TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBri
     EXPECT_EQ(table.Cell(2, 0), PhoneBookTable::ChangedLabel(1));
     EXPECT_EQ(storage::FormatTableFile(table), oldFile);
     EXPECT_EQ(DataFile(), newFile);
+    // One step of "Cofnij" takes the restore back.
+    EXPECT_TRUE(window->UndoStack().undoText().startsWith(QString::fromUtf8("Przywróć kopię z ")));
+    window->UndoStack().undo();
+    EXPECT_EQ(table.GetSlotDescription(1), "Nowy");
+    window->UndoStack().redo();
 
     // Restoring the copy the table already holds says so.
     window->Contacts().RestoreCopy->trigger();
@@ -304,6 +319,131 @@ TEST_F(ContactsWindowTest, TheActionsAreInTheWindowsMenuAndDoNothingDuringARun) 
     window->SetInputBlocked(false);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A phone's vCard and a Google CSV brought in through the preview and saved:
+// dane.dat holds exactly the slots the preview showed.
+class ImportWindowTest : public ContactsWindowTest {
+protected:
+    void SetUp() override {
+        ContactsWindowTest::SetUp();
+        // An empty table, as after the first save.
+        window->Table().SetSlotDescription(0, "");
+        window->Table().SetSlotNumber(0, "");
+        window->Table().SetSlotDescription(2, "");
+        window->Table().SetSlotNumber(2, "");
+        window->Button3->click();
+        boxes.shown.clear();
+    }
+
+    // Ctrl+O on the grid, the file handed to the dialog, the preview as it
+    // opens, "Importuj" clicked.
+    std::vector<QString> ImportByKeys(const std::string& fixture) {
+        const std::string path = folder.File(fixture);
+        WriteFileBytes(path, ContactFixture(fixture));
+        dialogs.openAnswers.push_back(QString::fromStdString(path));
+        std::vector<QString> shown;
+        window->Contacts().SetDialogRunner([&](QDialog& dialog) {
+            auto& preview = dynamic_cast<ImportPreviewDialog&>(dialog);
+            const QAbstractItemModel* rows = preview.Rows->model();
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                QStringList cells;
+                for (int column : {ImportPreviewModel::Position, ImportPreviewModel::Description,
+                                   ImportPreviewModel::Number}) {
+                    cells << rows->data(rows->index(row, column)).toString();
+                }
+                shown.push_back(cells.join(QLatin1Char('|')));
+            }
+            preview.show();
+            QTest::mouseClick(preview.ImportButton(), Qt::LeftButton);
+            return preview.result();
+        });
+        window->StringGrid1->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(window->StringGrid1, Qt::Key_O, Qt::ControlModifier);
+        return shown;
+    }
+};
+
+TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
+    const std::string emptyFile = DataFile();
+    const std::vector<QString> phone = ImportByKeys("android_2.1_qp_utf8.vcf");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Importuj kontakty"));
+    // A card of several numbers gives a row for each, its kind kept in the
+    // description at the cost of the name's end.
+    EXPECT_EQ(phone, (std::vector<QString>{QString::fromUtf8("0|Grażyna Żuł kom.|600123456"),
+                                           QString::fromUtf8("1|Grażyna Żuł dom.|221234567"),
+                                           QStringLiteral("2|Krzysztof Wierzb|501222333"),
+                                           QStringLiteral("3|Bank|801100200")}));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(window->Table().Cell(1, 0), PhoneBookTable::ChangedLabel(0));
+    EXPECT_EQ(DataFile(), emptyFile) << "nothing saved before the user saves";
+
+    const std::vector<QString> google = ImportByKeys("google_contacts.csv");
+    ASSERT_EQ(google.size(), 5u);
+    EXPECT_EQ(google[0], QString::fromUtf8("4|Małgorzata kom.|691111222"));
+    EXPECT_EQ(google[1], QString::fromUtf8("5|Małgorzat kom. 2|691111223"));
+    EXPECT_TRUE(google[3].startsWith(QString::fromUtf8("nie do zapisu|Piotr Zieliński|")))
+        << google[3].toStdString();
+    EXPECT_EQ(google[4], QString::fromUtf8("7|Apteka Pod Orłem|124220011"));
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z);
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+
+    // In Windows-1250: ż BF, Ż AF, ł B3.
+    const std::string expected = FileOf({
+        // clang-format off
+        "Gra\xBFyna \xAFu\xB3 kom.", "600123456",
+        "Gra\xBFyna \xAFu\xB3 dom.", "221234567",
+        "Krzysztof Wierzb",         "501222333",
+        "Bank",                     "801100200",
+        "Ma\xB3gorzata kom.",       "691111222",
+        "Ma\xB3gorzat kom. 2",      "691111223",
+        "Ma\xB3gorzata dom.",       "124112233",
+        "Apteka Pod Or\xB3" "em",    "124220011",
+        // clang-format on
+    });
+    EXPECT_EQ(DataFile(), expected);
+    // The copies hold the file as it was before: empty.
+    const std::vector<TableCopy> copies = Copies();
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(ReadFileBytes(copies[0].path), emptyFile);
+
+    // "Cofnij" takes the last import back whole.
+    window->UndoStack().undo();
+    EXPECT_EQ(window->Table().GetSlotDescription(4), "");
+    EXPECT_EQ(window->Table().GetSlotDescription(3), "Bank");
+}
+
+TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTable) {
+    const std::string before = storage::FormatTableFile(window->Table());
+    for (const char* fixture : {"broken_empty.vcf", "broken_unclosed_quote.csv"}) {
+        SCOPED_TRACE(fixture);
+        boxes.shown.clear();
+        bool previewed = false;
+        const std::string path = folder.File(fixture);
+        WriteFileBytes(path, ContactFixture(fixture));
+        dialogs.openAnswers.push_back(QString::fromStdString(path));
+        window->Contacts().SetDialogRunner([&](QDialog&) {
+            previewed = true;
+            return int(QDialog::Rejected);
+        });
+        window->Contacts().Import->trigger();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_FALSE(boxes.shown[0].text.empty());
+        EXPECT_FALSE(previewed);
+        EXPECT_EQ(storage::FormatTableFile(window->Table()), before);
+    }
+    // A file that is not there, and a cancelled dialog.
+    boxes.shown.clear();
+    dialogs.openAnswers.push_back(QString::fromStdString(folder.File("nie-ma.vcf")));
+    window->Contacts().Import->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    boxes.shown.clear();
+    window->Contacts().Import->trigger();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(storage::FormatTableFile(window->Table()), before);
+    EXPECT_EQ(window->UndoStack().count(), 0);
 }
 
 }  // namespace
