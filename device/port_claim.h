@@ -3,17 +3,10 @@
 
 #include <string>
 
-#include "device/serial_layer.h"
+#include "device/port_failure.h"
+#include "device/serial_handle.h"
 
 namespace device {
-
-// Another program that holds a port, where the claim can tell: its process
-// id and its name (as the system lists its processes), 0 and empty where
-// the claim cannot tell who.
-struct PortHolder {
-    int pid = 0;
-    std::string program;
-};
 
 // Where a claim looks on POSIX systems: the lock folder for the UUCP lock
 // files, and the process folder whose descriptors show who else has a port

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -161,15 +162,71 @@ bool IsProcessId(const char* name) {
     return true;
 }
 
+// The number K of a pseudo terminal's port side /dev/pts/K that `path`
+// leads to; -1 for any other device.
+int PseudoTerminalIndex(const std::string& path) {
+    std::string device = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        device = resolved;
+        std::free(resolved);
+    }
+    constexpr char kPts[] = "/dev/pts/";
+    if (device.compare(0, sizeof kPts - 1, kPts) != 0) {
+        return -1;
+    }
+    const std::string number = device.substr(sizeof kPts - 1);
+    if (number == "0") {
+        return 0;
+    }
+    pid_t index = 0;
+    return ParseProcessId(number, index) ? static_cast<int>(index) : -1;
+}
+
+// Whether the descriptor `descriptor` of a process, a pseudo terminal's
+// master side, is that of the pseudo terminal number `index`: its fdinfo
+// then says "tty-index: K".
+bool IsMasterOf(const std::string& processFolder, const char* process, const char* descriptor,
+                int index) {
+    const std::string info = processFolder + "/" + process + "/fdinfo/" + descriptor;
+    const int fd = ::open(info.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char buffer[512];
+    const ssize_t size = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (size <= 0) {
+        return false;
+    }
+    buffer[size] = '\0';
+    const char* field = std::strstr(buffer, "tty-index:");
+    if (field == nullptr) {
+        return false;
+    }
+    field += sizeof "tty-index:" - 1;
+    while (*field == ' ' || *field == '\t') {
+        ++field;
+    }
+    std::string number;
+    while (*field >= '0' && *field <= '9') {
+        number += *field++;
+    }
+    return !number.empty() && number == std::to_string(index);
+}
+
 // A process other than this one that has the device open, by the
 // descriptors that the process folder shows of each; 0 for none. Processes
-// we may not inspect are passed over.
-pid_t OtherProcessWithDevice(const std::string& processFolder, dev_t device) {
+// we may not inspect are passed over. A process that also holds the master
+// side of the very pseudo terminal (number `ptsIndex`) is the line's far end
+// (socat, say, which keeps its own port side open), not another user of the
+// port.
+pid_t OtherProcessWithDevice(const std::string& processFolder, dev_t device, int ptsIndex) {
     DIR* processes = ::opendir(processFolder.c_str());
     if (processes == nullptr) {
         return 0;
     }
     const std::string self = std::to_string(::getpid());
+    const dev_t master = makedev(5, 2);  // /dev/ptmx
     pid_t found = 0;
     while (found == 0) {
         const dirent* process = ::readdir(processes);
@@ -184,6 +241,8 @@ pid_t OtherProcessWithDevice(const std::string& processFolder, dev_t device) {
         if (descriptors == nullptr) {
             continue;
         }
+        bool hasDevice = false;
+        bool farEnd = false;
         while (const dirent* descriptor = ::readdir(descriptors)) {
             if (descriptor->d_name[0] == '.') {
                 continue;
@@ -196,13 +255,20 @@ pid_t OtherProcessWithDevice(const std::string& processFolder, dev_t device) {
                 continue;
             }
             struct stat info {};
-            if (::stat(link.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
-                info.st_rdev == device) {
-                (void)ParseProcessId(process->d_name, found);
-                break;
+            if (::stat(link.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+                continue;
+            }
+            if (info.st_rdev == device) {
+                hasDevice = true;
+            } else if (ptsIndex >= 0 && info.st_rdev == master &&
+                       IsMasterOf(processFolder, process->d_name, descriptor->d_name, ptsIndex)) {
+                farEnd = true;
             }
         }
         ::closedir(descriptors);
+        if (hasDevice && !farEnd) {
+            (void)ParseProcessId(process->d_name, found);
+        }
     }
     ::closedir(processes);
     return found;
@@ -260,8 +326,9 @@ bool PortClaim::Take(SerialHandle port, const std::string& path, const PortClaim
         // Another program's flock names no one; the process folder may.
         struct stat device {};
         if (::fstat(fd, &device) == 0 && S_ISCHR(device.st_mode)) {
-            Holding(places.processFolder,
-                    OtherProcessWithDevice(places.processFolder, device.st_rdev), holder);
+            const pid_t other = OtherProcessWithDevice(places.processFolder, device.st_rdev,
+                                                       PseudoTerminalIndex(path));
+            Holding(places.processFolder, other, holder);
         }
         return false;
     }
@@ -270,7 +337,8 @@ bool PortClaim::Take(SerialHandle port, const std::string& path, const PortClaim
         return false;
     }
     if (S_ISCHR(device.st_mode)) {
-        const pid_t other = OtherProcessWithDevice(places.processFolder, device.st_rdev);
+        const pid_t other =
+            OtherProcessWithDevice(places.processFolder, device.st_rdev, PseudoTerminalIndex(path));
         if (other != 0) {
             Holding(places.processFolder, other, holder);
             return false;

@@ -9,12 +9,27 @@ namespace device {
 // namespace "\\.\" on Windows.
 std::string SystemDeviceFolder();
 
-// The device that a port name of the window leads to. On Windows that is the
-// name in the device folder as it stands, "\\.\COM1" for COM1. Elsewhere
-// COM1, COM2 and COM3 are the machine's first three serial ports, ttyS0,
-// ttyS1 and ttyS2, unless the system has a device link of that very name
-// (COM1, say, given to a USB serial adapter by a udev rule), which then wins;
-// any other name is looked up in the folder as it stands.
+// The device that a port name of the window leads to.
+//
+// On Windows that is the name in the device folder, "\\.\COM1" for COM1 and
+// "\\.\COM12" for COM12 (COM10 and up open only so); a name that is already
+// in the device namespace ("\\.\COM12") stands as it is.
+//
+// Elsewhere COM1, COM2 and COM3 are the machine's first three serial ports,
+// ttyS0, ttyS1 and ttyS2, unless the system has a device link of that very
+// name (COM1, say, given to a USB serial adapter by a udev rule), which then
+// wins; a path ("/dev/ttyUSB0", "/dev/serial/by-id/usb-...", a pseudo
+// terminal's) stands as it is, and any other name ("ttyUSB0") is looked up
+// in the folder as it stands.
 std::string PortPath(const std::string& deviceFolder, const std::string& portName);
+
+// Whether a name that the user typed can name a serial port: on Windows COM1
+// to COM256 or a name in the device namespace; elsewhere a name whose path
+// leads to a character device. Nothing is opened.
+bool IsPortName(const std::string& deviceFolder, const std::string& portName);
+
+// The short name of a port, as the window shows its choice: "COM7" for COM7
+// and "\\.\COM7", "ttyUSB0" for "/dev/ttyUSB0".
+std::string ShortPortName(const std::string& portName);
 
 }  // namespace device

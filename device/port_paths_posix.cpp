@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "device/port_paths.h"
-
 #include <sys/stat.h>
+
+#include "device/port_paths.h"
 
 namespace device {
 
@@ -24,6 +24,9 @@ std::string SystemDeviceFolder() {
 }
 
 std::string PortPath(const std::string& deviceFolder, const std::string& portName) {
+    if (!portName.empty() && portName.front() == '/') {
+        return portName;
+    }
     const std::string named = deviceFolder + "/" + portName;
     // The link itself decides, even when what it points to has gone: opening
     // it then fails, rather than reaching a different port of the same name.
@@ -37,6 +40,20 @@ std::string PortPath(const std::string& deviceFolder, const std::string& portNam
         }
     }
     return named;
+}
+
+bool IsPortName(const std::string& deviceFolder, const std::string& portName) {
+    if (portName.empty()) {
+        return false;
+    }
+    struct stat device {};
+    return ::stat(PortPath(deviceFolder, portName).c_str(), &device) == 0 &&
+           S_ISCHR(device.st_mode);
+}
+
+std::string ShortPortName(const std::string& portName) {
+    const std::string::size_type slash = portName.find_last_of('/');
+    return slash == std::string::npos ? portName : portName.substr(slash + 1);
 }
 
 }  // namespace device

@@ -3,12 +3,59 @@
 
 namespace device {
 
+namespace {
+
+constexpr char kDeviceNamespace[] = "\\\\.\\";
+constexpr std::string::size_type kDeviceNamespaceLength = sizeof kDeviceNamespace - 1;
+
+bool InDeviceNamespace(const std::string& name) {
+    return name.compare(0, kDeviceNamespaceLength, kDeviceNamespace) == 0;
+}
+
+// COM1 to COM256, in any case.
+bool IsComName(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6) {
+        return false;
+    }
+    for (std::string::size_type i = 0; i < 3; ++i) {
+        const char c = name[i];
+        if ((c | 0x20) != "com"[i]) {
+            return false;
+        }
+    }
+    if (name[3] == '0') {
+        return false;
+    }
+    int number = 0;
+    for (std::string::size_type i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return false;
+        }
+        number = number * 10 + (name[i] - '0');
+    }
+    return number >= 1 && number <= 256;
+}
+
+}  // namespace
+
 std::string SystemDeviceFolder() {
-    return "\\\\.\\";
+    return kDeviceNamespace;
 }
 
 std::string PortPath(const std::string& deviceFolder, const std::string& portName) {
-    return deviceFolder + portName;
+    return InDeviceNamespace(portName) ? portName : deviceFolder + portName;
+}
+
+bool IsPortName(const std::string&, const std::string& portName) {
+    if (InDeviceNamespace(portName)) {
+        return portName.size() > kDeviceNamespaceLength &&
+               portName.find_first_of("\\/", kDeviceNamespaceLength) == std::string::npos;
+    }
+    return IsComName(portName);
+}
+
+std::string ShortPortName(const std::string& portName) {
+    return InDeviceNamespace(portName) ? portName.substr(kDeviceNamespaceLength) : portName;
 }
 
 }  // namespace device

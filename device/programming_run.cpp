@@ -30,15 +30,22 @@ bool ProgrammingRun::CheckSlots(const PhoneBookTable& table) {
 
 void ProgrammingRun::OpenPort(const std::string& portName) {
     m_portName = portName;
-    m_portHandle = m_serial.Open(PortPath(m_deviceFolder, m_portName));
+    const std::string path = PortPath(m_deviceFolder, m_portName);
+    PortFailure failure;
+    m_portHandle = m_serial.Open(path, failure);
     // A line that cannot be set to the device's settings is no more use than
     // a port that would not open: it gets the same box, and is let go.
     if (m_portHandle != InvalidSerialHandle && !SetUpLine()) {
         ClosePort();
+        failure = PortFailure{};
+        failure.kind = PortFailure::Kind::NotSerial;
     }
     if (m_portHandle == InvalidSerialHandle) {
         m_portError = true;
-        m_window.ReportError(PortErrorMessage, "");
+        if (failure.kind == PortFailure::Kind::None) {
+            failure.kind = PortFailure::Kind::Other;
+        }
+        m_window.ReportError(PortErrorMessage, PortFailureDetails(failure, m_portName, path));
         return;
     }
     m_portError = false;

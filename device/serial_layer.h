@@ -5,15 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "device/port_failure.h"
 #include "device/port_settings.h"
+#include "device/serial_handle.h"
 
 namespace device {
-
-// A port opened by the serial layer: a descriptor on POSIX systems, a handle
-// on Windows; InvalidSerialHandle (INVALID_HANDLE_VALUE there) after a failed
-// open.
-using SerialHandle = std::intptr_t;
-inline constexpr SerialHandle InvalidSerialHandle = -1;
 
 // How long a write may wait for the port to take its bytes, and Drain for
 // the port's output queue to shrink, before it fails: counted from the
@@ -29,8 +25,13 @@ public:
     // Opens the port at `path` for exclusive reading and writing: a port that
     // another program holds is not opened. Every later write is synchronous.
     // InvalidSerialHandle when the port does not exist, is held or cannot be
-    // opened for another reason.
-    virtual SerialHandle Open(const std::string& path) = 0;
+    // opened for another reason, with the reason in `failure`.
+    virtual SerialHandle Open(const std::string& path, PortFailure& failure) = 0;
+    // The same, for those who need no reason.
+    SerialHandle Open(const std::string& path) {
+        PortFailure ignored;
+        return Open(path, ignored);
+    }
     // Fills `settings` from the port's current settings, all but DCBlength;
     // a field that the system keeps no setting for keeps its value. False
     // when the port has no line settings to read.

@@ -2,6 +2,7 @@
 #include "device/serial_layer_posix.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include "device/line_settings_posix.h"
@@ -25,6 +27,22 @@ int Fd(SerialHandle port) {
 bool IsDirectory(const char* path) {
     struct stat info {};
     return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The name of the group that owns the device at `path`; empty where it
+// cannot be read.
+std::string OwningGroup(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    group entry{};
+    group* found = nullptr;
+    char buffer[4096];
+    if (::getgrgid_r(info.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return std::to_string(info.st_gid);
+    }
+    return found->gr_name;
 }
 
 void SetModemLine(int fd, int line, bool on) {
@@ -43,17 +61,25 @@ TermiosSerialLayer::TermiosSerialLayer(int writeTimeoutMs, std::string lockFolde
                                        std::string processFolder)
     : m_writeTimeoutMs(writeTimeoutMs), m_places{std::move(lockFolder), std::move(processFolder)} {}
 
-SerialHandle TermiosSerialLayer::Open(const std::string& path) {
+SerialHandle TermiosSerialLayer::Open(const std::string& path, PortFailure& failure) {
+    failure = PortFailure{};
     // Never blocking: a line without carrier does not hold the open up, and
     // Write waits for the port itself, for a limited time.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        const int error = errno;
+        failure.kind = KindOfErrno(error);
+        failure.systemError = error;
+        failure.systemMessage = std::strerror(error);
+        if (failure.kind == PortFailure::Kind::NoPermission) {
+            failure.group = OwningGroup(path);
+        }
         return InvalidSerialHandle;
     }
     PortClaim claim;
-    PortHolder holder;
-    if (!claim.Take(fd, path, m_places, holder)) {
+    if (!claim.Take(fd, path, m_places, failure.holder)) {
         ::close(fd);
+        failure.kind = PortFailure::Kind::Held;
         return InvalidSerialHandle;
     }
     m_claims[fd] = std::move(claim);

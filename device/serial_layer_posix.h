@@ -29,7 +29,8 @@ public:
                                 std::string lockFolder = SystemLockFolder(),
                                 std::string processFolder = "/proc");
 
-    SerialHandle Open(const std::string& path) override;
+    using SerialLayer::Open;
+    SerialHandle Open(const std::string& path, PortFailure& failure) override;
     bool ReadSettings(SerialHandle port, PortSettings& settings) override;
     bool ApplySettings(SerialHandle port, const PortSettings& settings) override;
     bool Write(SerialHandle port, const void* data, std::size_t size) override;

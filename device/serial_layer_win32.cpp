@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <utility>
 
 #include "device/line_settings_win32.h"
@@ -18,11 +19,40 @@ HANDLE Handle(SerialHandle port) {
     return reinterpret_cast<HANDLE>(port);
 }
 
+// The system's own message for an error code, UTF-8, without the line break
+// at its end.
+std::string SystemMessage(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    if (length > 0 && text != nullptr) {
+        const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
+                                               0, nullptr, nullptr);
+        if (size > 0) {
+            message.assign(static_cast<std::size_t>(size), '\0');
+            ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), message.data(), size,
+                                  nullptr, nullptr);
+        }
+    }
+    if (text != nullptr) {
+        ::LocalFree(text);
+    }
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    return message;
+}
+
 }  // namespace
 
-SerialHandle Win32SerialLayer::Open(const std::string& path) {
+SerialHandle Win32SerialLayer::Open(const std::string& path, PortFailure& failure) {
+    failure = PortFailure{};
     std::wstring widePath;
     if (!WidePath(path, widePath)) {
+        failure.kind = PortFailure::Kind::Missing;
         return InvalidSerialHandle;
     }
     // No sharing: a port that another program holds does not open, and none
@@ -30,13 +60,17 @@ SerialHandle Win32SerialLayer::Open(const std::string& path) {
     const HANDLE port = ::CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        failure.kind = KindOfWindowsError(error);
+        failure.systemError = static_cast<long>(error);
+        failure.systemMessage = SystemMessage(error);
         return InvalidSerialHandle;
     }
     const SerialHandle handle = reinterpret_cast<SerialHandle>(port);
     PortClaim claim;
-    PortHolder holder;
-    if (!claim.Take(handle, path, {}, holder)) {
+    if (!claim.Take(handle, path, {}, failure.holder)) {
         ::CloseHandle(port);
+        failure.kind = PortFailure::Kind::Held;
         return InvalidSerialHandle;
     }
     // Reads return at once with what has arrived; a write gives up after the
@@ -47,6 +81,10 @@ SerialHandle Win32SerialLayer::Open(const std::string& path) {
     // Both write values zero would mean no time-out at all.
     timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::max(m_writeTimeoutMs, 1));
     if (!::SetCommTimeouts(port, &timeouts)) {
+        const DWORD error = ::GetLastError();
+        failure.kind = PortFailure::Kind::NotSerial;
+        failure.systemError = static_cast<long>(error);
+        failure.systemMessage = SystemMessage(error);
         claim.Release();
         ::CloseHandle(port);
         return InvalidSerialHandle;

@@ -6,8 +6,9 @@
 #   bash scripts/install-deps.sh [--test] [package ...]
 set -euo pipefail
 
-# What building and starting the program needs.
-packages=(qt6-base-dev fonts-liberation2)
+# What building and starting the program needs (Qt Serial Port: the list of
+# the ports in the port chooser).
+packages=(qt6-base-dev qt6-serialport-dev fonts-liberation2)
 # --test: what the tests need as well (scripts/test.sh).
 if [ "${1:-}" = "--test" ]; then
     shift

@@ -5,6 +5,7 @@
 
 #include "device/port_paths.h"
 #include "support/pseudo_terminal_port.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
@@ -43,6 +44,42 @@ TEST(PortPathTest, OtherNamesAreLookedUpAsTheyStand) {
     DeviceFolder devices;
     EXPECT_EQ(PortPath(devices.Path(), "COM4"), devices.Path() + "/COM4");
     EXPECT_EQ(PortPath(devices.Path(), "com1"), devices.Path() + "/com1");
+}
+
+TEST(PortPathTest, APathStandsAsItIs) {
+    DeviceFolder devices;
+    for (const char* path : {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+                             "/dev/pts/7", "/tmp/COM1"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(PortPath(devices.Path(), path), path);
+    }
+    EXPECT_EQ(PortPath(devices.Path(), "ttyUSB0"), devices.Path() + "/ttyUSB0");
+}
+
+TEST(PortPathTest, ATypedNameIsAPortWhereItLeadsToACharacterDevice) {
+    DeviceFolder devices;
+    PseudoTerminalPort line;
+    devices.Link("COM9", line.Path());
+    devices.Link("gone", devices.Path() + "/nothing");
+    WriteFileBytes(devices.Path() + "/file", "");
+    const struct {
+        std::string name;
+        bool port;
+    } cases[] = {
+        {line.Path(), true}, {"COM9", true},  {devices.Path() + "/COM9", true},
+        {"gone", false},     {"file", false}, {devices.Path(), false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPortName(devices.Path(), c.name), c.port);
+    }
+}
+
+TEST(PortPathTest, TheShortNameIsTheDevicesOwn) {
+    EXPECT_EQ(ShortPortName("/dev/ttyUSB0"), "ttyUSB0");
+    EXPECT_EQ(ShortPortName("ttyACM1"), "ttyACM1");
+    EXPECT_EQ(ShortPortName("COM7"), "COM7");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "device/device_record.h"
+#include "device/port_failure.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"
 #include "phonebook/phone_book_table.h"
@@ -21,6 +22,7 @@
 #endif
 #ifndef _WIN32
 #include "device/serial_layer_posix.h"
+#include "support/temporary_directory.h"
 #endif
 
 namespace {
@@ -207,11 +209,38 @@ TEST_F(ProgrammingRunTest, APortThatCannotBeOpenedOrSetUpGetsTheBoxAndIsLetGo) {
         EXPECT_EQ(failing.run.PortHandle(), InvalidSerialHandle);
         EXPECT_EQ(failing.serial.HeldPorts(), 0);
         EXPECT_EQ(failing.window.ErrorTexts(), std::vector<std::string>({PortErrorMessage}));
+        // The details say why: the layer's reason for a failed open, a port
+        // that is no serial one for a line that takes no settings.
+        PortFailure reason = failing.serial.openFailure;
+        if (!c.failOpen) {
+            reason = PortFailure{};
+            reason.kind = PortFailure::Kind::NotSerial;
+        }
+        ASSERT_EQ(failing.window.errors.size(), 1u);
+        EXPECT_EQ(failing.window.errors[0].details,
+                  PortFailureDetails(reason, "COM3", DeviceOf(devices, 3)));
+        EXPECT_NE(failing.window.errors[0].details, "");
         EXPECT_EQ(failing.window.progress, "") << "the window is not touched";
         EXPECT_EQ(failing.window.status, "");
         EXPECT_FALSE(failing.window.inputBlocked);
         EXPECT_FALSE(failing.window.timerRunning);
     }
+}
+
+TEST_F(ProgrammingRunTest, APortHeldByAnotherProgramNamesItInTheDetails) {
+    serial.failOpen = true;
+    serial.openFailure = PortFailure{};
+    serial.openFailure.kind = PortFailure::Kind::Held;
+    serial.openFailure.holder = {4321, "minicom"};
+
+    run.OpenPort("/dev/ttyUSB0");
+
+    EXPECT_EQ(serial.calls.front().path, "/dev/ttyUSB0") << "a path stands as it is";
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0].text, PortErrorMessage);
+    EXPECT_EQ(window.errors[0].details,
+              "Port /dev/ttyUSB0 jest używany przez inny program (minicom, PID 4321).\n"
+              "Zamknij ten program i spróbuj ponownie.");
 }
 
 TEST_F(ProgrammingRunTest, ALaterOpenTriesAgainAndClearsPortError) {
@@ -454,6 +483,28 @@ TEST(ProgrammingRunOnALineTest, AHealthyLineEndsTheRunWithTheEndText) {
     EXPECT_TRUE(window.errors.empty());
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.PortHandle(), InvalidSerialHandle);
+}
+
+TEST(ProgrammingRunOnALineTest, WhatIsNoPortOrIsMissingIsReportedWithItsReason) {
+    DeviceFolder devices;
+    const std::string file = devices.Path() + "/notes.txt";
+    WriteFileBytes(file, "");
+    TermiosSerialLayer serial(WriteTimeoutMs, devices.Path());
+    RecordingRunWindow window;
+    ProgrammingRun run(serial, devices.Path(), window);
+
+    run.OpenPort(file);
+    run.OpenPort("ttyUSB7");
+
+    EXPECT_EQ(window.ErrorTexts(), std::vector<std::string>({PortErrorMessage, PortErrorMessage}));
+    ASSERT_EQ(window.errors.size(), 2u);
+    EXPECT_EQ(window.errors[0].details, file + " nie jest portem szeregowym.\nWybierz inny port.");
+    EXPECT_EQ(window.errors[1].details.rfind(
+                  "Port ttyUSB7 (" + devices.Path() + "/ttyUSB7) nie istnieje.\n", 0),
+              0u)
+        << window.errors[1].details;
+    EXPECT_NE(window.errors[1].details.find("(błąd 2): "), std::string::npos);
+    EXPECT_TRUE(run.PortError());
 }
 #endif
 

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The system's serial layer, against pseudo terminals: the line settings as
-// the other side reads them back, raw bytes, exclusive holding of a port.
+// the other side reads them back, raw bytes, exclusive holding of a port,
+// the reasons of a port that does not open, and lines made by socat.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
+#include "device/port_failure.h"
 #include "device/serial_layer_posix.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/serial_layer_checks.h"
@@ -414,6 +421,181 @@ TEST_F(TermiosSerialLayerTest, WhatIsNoPortCannotBeSetUp) {
     EXPECT_FALSE(serial.ReadSettings(file, settings));
     EXPECT_FALSE(serial.ApplySettings(file, DeviceLine(settings)));
     serial.Close(file);
+}
+
+TEST_F(TermiosSerialLayerTest, APortThatDoesNotOpenSaysWhy) {
+    TemporaryDirectory folder;
+    PortFailure failure;
+    EXPECT_EQ(serial.Open(folder.File("ttyUSB9"), failure), InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::Missing);
+    EXPECT_EQ(failure.systemError, ENOENT);
+    EXPECT_EQ(failure.systemMessage, std::strerror(ENOENT));
+
+    // Held by this program's own layer: the flock says so, and no other
+    // process is named.
+    port = serial.Open(line.Path());
+    ASSERT_NE(port, InvalidSerialHandle);
+    TermiosSerialLayer other(WriteTimeoutMs, locks.Path());
+    EXPECT_EQ(other.Open(line.Path(), failure), InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::Held);
+    EXPECT_EQ(failure.holder.pid, 0);
+    serial.Close(port);
+    port = InvalidSerialHandle;
+
+    // Held by another program's lock file: its owner is named.
+    SleepingProgram owner;
+    ASSERT_TRUE(owner.Running());
+    WriteFileBytes(LockFile(), LockText(owner.Pid()));
+    EXPECT_EQ(serial.Open(line.Path(), failure), InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::Held);
+    EXPECT_EQ(failure.holder.pid, owner.Pid());
+    EXPECT_EQ(failure.holder.program, "sleep");
+    std::filesystem::remove(LockFile());
+
+    // A port that opens has no failure.
+    port = serial.Open(line.Path(), failure);
+    EXPECT_NE(port, InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::None);
+}
+
+TEST_F(TermiosSerialLayerTest, AProgramThatHasThePortOpenIsNamed) {
+    SleepingProgram holder(line.Path());
+    ASSERT_TRUE(holder.Running());
+    PortFailure failure;
+    EXPECT_EQ(serial.Open(line.Path(), failure), InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::Held);
+    EXPECT_EQ(failure.holder.pid, holder.Pid());
+    EXPECT_EQ(failure.holder.program, "sleep");
+}
+
+// Another process that holds both sides of the test's pseudo terminal, as
+// socat holds its own: the line's far end. Ended when the object goes.
+class FarEnd {
+public:
+    FarEnd() {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Keeps the descriptors it was forked with, the master side and
+            // the port side.
+            for (;;) {
+                ::pause();
+            }
+        }
+    }
+    ~FarEnd() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    FarEnd(const FarEnd&) = delete;
+    FarEnd& operator=(const FarEnd&) = delete;
+
+    bool Running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+TEST_F(TermiosSerialLayerTest, TheLinesFarEndIsNoOtherProgramButASecondOpenerStillIs) {
+    const FarEnd farEnd;
+    ASSERT_TRUE(farEnd.Running());
+    PortFailure failure;
+    port = serial.Open(line.Path(), failure);
+    ASSERT_NE(port, InvalidSerialHandle) << PortFailureDetails(failure, line.Path(), "");
+    serial.Close(port);
+    port = InvalidSerialHandle;
+
+    SleepingProgram second(line.Path());
+    ASSERT_TRUE(second.Running());
+    EXPECT_EQ(serial.Open(line.Path(), failure), InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::Held);
+    EXPECT_EQ(failure.holder.pid, second.Pid());
+}
+
+// A linked pair of pseudo terminals made by socat, as users reach a network
+// serial server or another program: COM1 is the program's end, "line" the
+// device's. socat keeps the port side of its own pseudo terminals open.
+class SocatPair {
+public:
+    SocatPair() : m_folder("programator-socat") {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const std::string port = "pty,raw,echo=0,link=" + Port();
+            const std::string far = "pty,raw,echo=0,link=" + Line();
+            ::execlp("socat", "socat", port.c_str(), far.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0;
+             i < 100 && !(std::filesystem::exists(Port()) && std::filesystem::exists(Line()));
+             ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~SocatPair() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    SocatPair(const SocatPair&) = delete;
+    SocatPair& operator=(const SocatPair&) = delete;
+
+    bool Up() const { return std::filesystem::exists(Port()) && std::filesystem::exists(Line()); }
+    std::string Port() const { return m_folder.Path() + "/COM1"; }
+    std::string Line() const { return m_folder.Path() + "/line"; }
+
+private:
+    OwnFolder m_folder;
+    pid_t m_pid = -1;
+};
+
+TEST_F(TermiosSerialLayerTest, ASocatLineOpensWithTheSystemsProcessesAndTheBytesArrive) {
+    if (::system("command -v socat >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no socat";
+    }
+    const SocatPair pair;
+    ASSERT_TRUE(pair.Up());
+    // The device's end, raw, read by the test.
+    const int device = ::open(pair.Line().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(device, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(device, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(device, TCSANOW, &raw), 0);
+
+    // The layer as the program has it, but for its lock folder.
+    TermiosSerialLayer system(WriteTimeoutMs, locks.Path(), "/proc");
+    PortFailure failure;
+    const SerialHandle opened = system.Open(pair.Port(), failure);
+    ASSERT_NE(opened, InvalidSerialHandle) << PortFailureDetails(failure, pair.Port(), "");
+    PortSettings settings;
+    ASSERT_TRUE(system.ReadSettings(opened, settings));
+    ASSERT_TRUE(system.ApplySettings(opened, DeviceLine(settings)));
+    const std::string all = AllByteValues();
+    ASSERT_TRUE(system.Write(opened, all.data(), all.size()));
+    EXPECT_TRUE(system.Drain(opened));
+    std::string received;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received.size() < all.size() && std::chrono::steady_clock::now() < guard) {
+        char buffer[512];
+        const ssize_t count = ::read(device, buffer, sizeof buffer);
+        if (count > 0) {
+            received.append(buffer, static_cast<std::size_t>(count));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_EQ(received, all);
+    system.Close(opened);
+
+    // A second opener of the program's end is another program all the same.
+    SleepingProgram second(pair.Port());
+    ASSERT_TRUE(second.Running());
+    EXPECT_EQ(system.Open(pair.Port(), failure), InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::Held);
+    EXPECT_EQ(failure.holder.pid, second.Pid());
+    ::close(device);
 }
 
 }  // namespace

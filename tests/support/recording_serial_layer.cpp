@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/recording_serial_layer.h"
 
-RecordingSerialLayer::SerialHandle RecordingSerialLayer::Open(const std::string& path) {
+RecordingSerialLayer::SerialHandle RecordingSerialLayer::Open(const std::string& path,
+                                                              device::PortFailure& failure) {
     calls.push_back({Call::Kind::Open, path, {}, {}});
     log.push_back("open " + path);
+    failure = device::PortFailure{};
     if (failOpen) {
+        failure = openFailure;
         return device::InvalidSerialHandle;
     }
     ++m_held;

@@ -22,7 +22,8 @@ public:
         std::string bytes;      // Write
     };
 
-    SerialHandle Open(const std::string& path) override;
+    using device::SerialLayer::Open;
+    SerialHandle Open(const std::string& path, device::PortFailure& failure) override;
     bool ReadSettings(SerialHandle port, PortSettings& settings) override;
     bool ApplySettings(SerialHandle port, const PortSettings& settings) override;
     bool Write(SerialHandle port, const void* data, std::size_t size) override;
@@ -41,6 +42,8 @@ public:
     // them (DCBlength aside, which it leaves alone).
     PortSettings current;
     bool failOpen = false;
+    // The reason a failed Open gives.
+    device::PortFailure openFailure{device::PortFailure::Kind::Missing, 2, "No such file", {}, {}};
     bool failRead = false;
     // The ApplySettings call (counted from 1) that fails; 0 for none.
     int failApply = 0;
