@@ -53,8 +53,12 @@ public:
         return false;
     }
     void StopTimer() override { m_form.Timer1->stop(); }
-    void ReportError(const std::string& text, const std::string&) override {
-        m_form.Boxes().ShowError(text);
+    void ReportError(const std::string& text, const std::string& details) override {
+        if (details.empty()) {
+            m_form.Boxes().ShowError(text);
+        } else {
+            m_form.Boxes().ShowErrorWithDetails(text, details);
+        }
     }
 
 private:

@@ -13,6 +13,13 @@ public:
 
     // Title "Error", the stop icon, one "OK" button.
     virtual void ShowError(const std::string& text) = 0;
+    // The same box with `details` behind its "Show Details..." button: what
+    // went wrong and what to do, for those who ask for it. Without details
+    // it is ShowError.
+    virtual void ShowErrorWithDetails(const std::string& text, const std::string& details) {
+        (void)details;
+        ShowError(text);
+    }
     // Title "Information", the information icon, one "OK" button.
     virtual void ShowInformation(const std::string& text) = 0;
     // The box for an exception that left a handler: the application title,

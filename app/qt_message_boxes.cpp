@@ -99,7 +99,7 @@ int TitleBarWidth(const QString& title) {
 }
 
 void ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string& text,
-             QWidget* window) {
+             QWidget* window, const std::string& details = std::string()) {
     CentredMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
                           window);
     // Wide enough for the title beside the title bar's buttons, which a
@@ -118,6 +118,9 @@ void ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     box.setTextFormat(Qt::PlainText);
+    if (!details.empty()) {
+        box.setDetailedText(QString::fromStdString(details));
+    }
     box.setEscapeButton(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
@@ -130,6 +133,10 @@ QtMessageBoxes::QtMessageBoxes(std::string applicationTitle)
 
 void QtMessageBoxes::ShowError(const std::string& text) {
     ShowBox(QMessageBox::Critical, "Error", text, m_window);
+}
+
+void QtMessageBoxes::ShowErrorWithDetails(const std::string& text, const std::string& details) {
+    ShowBox(QMessageBox::Critical, "Error", text, m_window, details);
 }
 
 void QtMessageBoxes::ShowInformation(const std::string& text) {

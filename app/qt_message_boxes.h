@@ -23,6 +23,7 @@ public:
     void SetWindow(QWidget* window) { m_window = window; }
 
     void ShowError(const std::string& text) override;
+    void ShowErrorWithDetails(const std::string& text, const std::string& details) override;
     void ShowInformation(const std::string& text) override;
     void ShowException(const std::string& text) override;
 

@@ -48,6 +48,7 @@ struct SeenBox {
     QSize size;
     QSize minimumSize;  // what the window manager is told
     QSize maximumSize;
+    QString details;
 };
 
 // Under X11 a window manager puts a frame around the box; the tests that run
@@ -74,6 +75,7 @@ SeenBox ShowAndClose(
             return;
         }
         seen.title = box->windowTitle();
+        seen.details = box->detailedText();
         seen.text = box->text();
         seen.icon = box->icon();
         for (QAbstractButton* button : box->buttons()) {
@@ -234,6 +236,23 @@ TEST(QtMessageBoxesTest, ABoxIsWideEnoughForItsTitle) {
     QFont bold = QApplication::font();
     bold.setBold(true);
     EXPECT_GE(seen.width, QFontMetrics(bold).horizontalAdvance(seen.title) + 120);
+}
+
+TEST(QtMessageBoxesTest, AnErrorWithDetailsKeepsItsTextAndButtonAndHasTheDetailsBehindIt) {
+    QApplication::setStyle(new HintStyle);
+    QtMessageBoxes boxes("Programator");
+    const char* details = "Port COM7 nie istnieje.\nPodłącz przejściówkę do komputera.";
+    const SeenBox seen = ShowAndClose([&] {
+        boxes.ShowErrorWithDetails("Niewłaściwa nazwa portu\nlub port jest już otwarty", details);
+    });
+    EXPECT_EQ(seen.title, QStringLiteral("Error"));
+    EXPECT_EQ(seen.text, QString::fromUtf8("Niewłaściwa nazwa portu\nlub port jest już otwarty"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    // The box's own button, and Qt's own for the details.
+    EXPECT_EQ(seen.buttons, QStringList({QStringLiteral("OK"), QStringLiteral("Show Details...")}));
+    EXPECT_EQ(seen.details, QString::fromUtf8(details));
+
+    EXPECT_EQ(ShowAndClose([&] { boxes.ShowError("x"); }).details, QString());
 }
 
 TEST(QtMessageBoxesTest, LineBreaksAreKeptAndMarkupIsShownAsText) {

@@ -403,6 +403,11 @@ TEST_F(ProgrammingWindowTest, APortThatIsBusyOrMissingStartsNoRunButTheTableIsSa
 
         EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Error, PortErrorMessage},
                                                    {Box::Information, SavedMessage}}));
+        // The box's details say why.
+        ASSERT_FALSE(boxes.shown.empty());
+        const char* why =
+            choice == window->RadioButton1 ? "jest używany przez inny program" : "nie istnieje";
+        EXPECT_NE(boxes.shown[0].details.find(why), std::string::npos) << boxes.shown[0].details;
         EXPECT_TRUE(SavedTableIsOnDisk());
         EXPECT_EQ(received, "");
         EXPECT_TRUE(window->Programming().PortError());

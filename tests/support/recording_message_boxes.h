@@ -11,15 +11,21 @@
 class RecordingMessageBoxes : public app::MessageBoxes {
 public:
     enum class Kind { Error, Information, Exception };
+    // A box as shown: its kind and text, which boxes compare by, and the
+    // details of an error box, which tests look at themselves.
     struct Shown {
         Kind kind;
         std::string text;
+        std::string details = {};
         bool operator==(const Shown& other) const {
             return kind == other.kind && text == other.text;
         }
     };
 
     void ShowError(const std::string& text) override { Record(Kind::Error, text); }
+    void ShowErrorWithDetails(const std::string& text, const std::string& details) override {
+        Record(Kind::Error, text, details);
+    }
     void ShowInformation(const std::string& text) override { Record(Kind::Information, text); }
     void ShowException(const std::string& text) override { Record(Kind::Exception, text); }
 
@@ -28,8 +34,8 @@ public:
     std::vector<Shown> shown;
 
 private:
-    void Record(Kind kind, const std::string& text) {
-        shown.push_back({kind, text});
+    void Record(Kind kind, const std::string& text, const std::string& details = {}) {
+        shown.push_back({kind, text, details});
         if (onShow) {
             onShow(shown.back());
         }
