@@ -233,14 +233,20 @@ TEST_F(ProgrammingRunTest, APortHeldByAnotherProgramNamesItInTheDetails) {
     serial.openFailure.kind = PortFailure::Kind::Held;
     serial.openFailure.holder = {4321, "minicom"};
 
-    run.OpenPort("/dev/ttyUSB0");
+#ifdef _WIN32
+    const std::string port = "\\\\.\\COM12";
+#else
+    const std::string port = "/dev/ttyUSB0";
+#endif
+    run.OpenPort(port);
 
-    EXPECT_EQ(serial.calls.front().path, "/dev/ttyUSB0") << "a path stands as it is";
+    EXPECT_EQ(serial.calls.front().path, port) << "a path stands as it is";
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0].text, PortErrorMessage);
     EXPECT_EQ(window.errors[0].details,
-              "Port /dev/ttyUSB0 jest używany przez inny program (minicom, PID 4321).\n"
-              "Zamknij ten program i spróbuj ponownie.");
+              "Port " + port +
+                  " jest używany przez inny program (minicom, PID 4321).\n"
+                  "Zamknij ten program i spróbuj ponownie.");
 }
 
 TEST_F(ProgrammingRunTest, ALaterOpenTriesAgainAndClearsPortError) {
