@@ -85,6 +85,16 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
         return row.Storable() && !row.leftOut ? QVariant(QColor(Qt::darkRed))
                                               : QVariant(QColor(Qt::gray));
     }
+    // The long texts, which the columns may cut, whole in the tooltip.
+    if (role == Qt::ToolTipRole) {
+        if (index.column() == Flags && row.flags != 0) {
+            return Utf8(contacts::FlagsText(row.flags));
+        }
+        if (index.column() == FromFile) {
+            return FromFileText(row);
+        }
+        return QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return QVariant();
     }
@@ -206,7 +216,7 @@ QPushButton* ImportPreviewDialog::ImportButton() const {
 void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     auto* layout = new QVBoxLayout(this);
     auto* file = new QLabel(
-        QStringLiteral("Plik: %1 (%2)")
+        QStringLiteral("Plik: %1 – %2")
             .arg(QFileInfo(fileName).fileName(), Utf8(contacts::SourceFormatName(m_source.format))),
         this);
     file->setObjectName(QStringLiteral("FileLabel"));
@@ -252,16 +262,19 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     Rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Rows->setWordWrap(false);
     Rows->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
-    // Widths from the font rather than from the rows, which may be thousands.
+    // Widths from the font rather than from the rows, which may be thousands:
+    // a description of 16 wide letters, a number of 16 digits.
     const QFontMetrics metrics(font());
-    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
-    const int letters = metrics.averageCharWidth();
-    Rows->setColumnWidth(ImportPreviewModel::LeaveOut, digit * 7);
+    const int padding = metrics.averageCharWidth() * 2;
+    Rows->setColumnWidth(ImportPreviewModel::LeaveOut,
+                         metrics.horizontalAdvance(QStringLiteral("Pomiń")) + padding * 2);
     Rows->setColumnWidth(ImportPreviewModel::Position,
-                         metrics.horizontalAdvance(QStringLiteral("nie do zapisu")) + digit * 2);
-    Rows->setColumnWidth(ImportPreviewModel::Description, letters * 19);
-    Rows->setColumnWidth(ImportPreviewModel::Number, digit * 19);
-    Rows->setColumnWidth(ImportPreviewModel::Flags, letters * 30);
+                         metrics.horizontalAdvance(QStringLiteral("nie do zapisu")) + padding);
+    Rows->setColumnWidth(ImportPreviewModel::Description,
+                         metrics.horizontalAdvance(QStringLiteral("Mmmmmmmmmmmmmmmm")) + padding);
+    Rows->setColumnWidth(ImportPreviewModel::Number,
+                         metrics.horizontalAdvance(QString(16, QLatin1Char('0'))) + padding);
+    Rows->setColumnWidth(ImportPreviewModel::Flags, metrics.averageCharWidth() * 42);
     Rows->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Rows, 1);
 
@@ -282,7 +295,7 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(Buttons);
-    resize(820, 560);
+    resize(1000, 600);
 }
 
 void ImportPreviewDialog::FillColumnChoices() {
