@@ -25,16 +25,17 @@ constexpr int kTitleBarButtonsWidth = 120;
 // screen, also when it belongs to a window (which would put it over the
 // window's centre). A window manager frames the box only after it has been
 // shown, and tells the size of its frame later still; until then the frame is
-// that of the bare box. So the box is centred again whenever its frame turns
-// out to be of another size, for a moment after it has been shown; a box the
-// user has moved since stays where it was put, as its frame keeps its size.
+// that of the bare box. So the box is centred again whenever its frame's
+// margins turn out other than those it was centred with, for a moment after
+// it has been shown. A box the user has moved since stays where it was put,
+// and one that grows (its details shown) grows where it is, as any box does.
 class CentredMessageBox : public QMessageBox {
 public:
     CentredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
         : QMessageBox(icon, title, text, QMessageBox::Ok, parent) {
         m_frameWatch.setInterval(kFrameWatchInterval);
         connect(&m_frameWatch, &QTimer::timeout, this, [this] {
-            if (Frame().size() != m_centredFrameSize) {
+            if (FrameMargins() != m_centredMargins) {
                 Centre();
             }
             if (m_shown.elapsed() >= kFrameWatchTime) {
@@ -66,24 +67,21 @@ private:
         return windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     }
 
-    QRect Frame() const { return geometry().marginsAdded(FrameMargins()); }
-
     void Centre() {
         QScreen* screen =
             parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         if (screen == nullptr) {
             return;
         }
-        const QMargins margins = FrameMargins();
-        QRect frame = geometry().marginsAdded(margins);
-        m_centredFrameSize = frame.size();
+        m_centredMargins = FrameMargins();
+        QRect frame = geometry().marginsAdded(m_centredMargins);
         frame.moveCenter(screen->geometry().center());
-        setGeometry(frame.marginsRemoved(margins));
+        setGeometry(frame.marginsRemoved(m_centredMargins));
     }
 
     QTimer m_frameWatch;
     QElapsedTimer m_shown;
-    QSize m_centredFrameSize;
+    QMargins m_centredMargins;
 };
 
 // The width a title bar needs for the title: the title bar's font is the
