@@ -82,6 +82,9 @@ void TForm1::AddGridActions() {
         {QKeySequence(Qt::CTRL | Qt::Key_X)});
     add(Group::Clipboard, "Wklej", [&sheet] { sheet.Paste(); },
         {QKeySequence(Qt::CTRL | Qt::Key_V)});
+    add(Group::Clipboard, "Wklej na pozycje z wierszy",
+        [&sheet] { sheet.Paste(phonebook::PastePlacement::AtRowPositions); },
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
 
     add(Group::Rows, "Przesuń w górę", [&sheet] { sheet.MoveUp(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Up)});

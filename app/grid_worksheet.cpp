@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "app/find_dialog.h"
-#include "app/qt_text.h"
 #include "app/message_boxes.h"
+#include "app/qt_text.h"
 #include "phonebook/pasted_rows.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/slot_search.h"
@@ -94,7 +94,6 @@ QString GridWorksheet::SlotsName(SlotRange range) {
 }
 
 void GridWorksheet::RecordChange(const QString& name, const std::function<void()>& change) {
-    const SlotRange selected = SelectedRange().value_or(SlotRange{0, 0});
     const std::vector<phonebook::SlotState> before = phonebook::ReadSlotStates(m_table);
     auto record = [&] {
         TableEdit edit = TableEdit::Between(before, phonebook::ReadSlotStates(m_table));
@@ -102,8 +101,9 @@ void GridWorksheet::RecordChange(const QString& name, const std::function<void()
             return;
         }
         const SlotRange changed = ChangedRange(edit);
+        // Undone or redone, it shows the slots it changed.
         m_undo->push(new TableCommand(
-            name, m_table, std::move(edit), [this](SlotRange range) { Select(range); }, selected,
+            name, m_table, std::move(edit), [this](SlotRange range) { Select(range); }, changed,
             changed));
     };
     try {
@@ -180,10 +180,10 @@ void GridWorksheet::Cut() {
     Apply(QStringLiteral("Wytnij ") + SlotsName(*range), contents, *range);
 }
 
-void GridWorksheet::Paste() {
+void GridWorksheet::Paste(phonebook::PastePlacement placement) {
     const SlotRange at = SelectedRange().value_or(SlotRange{0, 1});
     const phonebook::PastePlan plan =
-        phonebook::PlanPaste(FromQString(QApplication::clipboard()->text()), at.first);
+        phonebook::PlanPaste(FromQString(QApplication::clipboard()->text()), at.first, placement);
     if (plan.Refused()) {
         m_boxes.ShowError(plan.refusal);
         return;

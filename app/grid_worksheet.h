@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "phonebook/pasted_rows.h"
 #include "phonebook/worksheet.h"
 
 class QAbstractItemView;
@@ -30,9 +31,8 @@ class MessageBoxes;
 // each change becomes one command on the stack.
 class GridWorksheet : public QObject {
 public:
-    GridWorksheet(phonebook::PhoneBookTable& table, QAbstractItemView* grid,
-                  MessageBoxes& boxes, std::function<bool()> inputBlocked,
-                  QWidget* window);
+    GridWorksheet(phonebook::PhoneBookTable& table, QAbstractItemView* grid, MessageBoxes& boxes,
+                  std::function<bool()> inputBlocked, QWidget* window);
     ~GridWorksheet() override;
 
     QUndoStack& UndoStack() const { return *m_undo; }
@@ -48,7 +48,9 @@ public:
 
     void Copy();
     void Cut();
-    void Paste();
+    // Rows from the clipboard, from the current slot on or at the positions
+    // the rows carry.
+    void Paste(phonebook::PastePlacement placement = phonebook::PastePlacement::FromFirstSlot);
     void MoveUp();
     void MoveDown();
     void InsertEmpty();

@@ -115,11 +115,12 @@ std::string FormatRows(const PhoneBookTable& table, SlotRange range) {
     return text;
 }
 
-PastePlan PlanPaste(const std::string& text, int first) {
+PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement) {
     std::vector<Row> rows = SplitRows(text);
     PastePlan plan;
     std::array<size_t, SlotCount> takenBy{};  // the row number that took a slot, 0 for none
     int next = first;
+    std::optional<int> offset;
     bool firstRow = true;
     for (size_t index = 0; index < rows.size(); ++index) {
         Row& row = rows[index];
@@ -153,10 +154,21 @@ PastePlan PlanPaste(const std::string& text, int first) {
             if (!IsPosition(*parsed)) {
                 return Refuse(RowName(number) + PositionOutOfRangeMessage);
             }
-            position = *parsed;
-        } else if (!IsPosition(position)) {
-            return Refuse(RowName(number) + "nie mieści się w tabeli: za pozycją " +
-                          std::to_string(LastPosition) + " nie ma już miejsca");
+            if (placement == PastePlacement::AtRowPositions) {
+                position = *parsed;
+            } else {
+                // The first row with a position lands where the rows begin;
+                // the others keep their distance from it.
+                if (!offset) {
+                    offset = next - *parsed;
+                }
+                position = *parsed + *offset;
+            }
+        }
+        if (!IsPosition(position)) {
+            return Refuse(RowName(number) +
+                          "nie mieści się w tabeli, która kończy się na pozycji " +
+                          std::to_string(LastPosition));
         }
         const std::string description = TrimEntryText(row[row.size() - 2]);
         const std::string digits = TrimEntryText(row[row.size() - 1]);

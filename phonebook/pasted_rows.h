@@ -30,17 +30,23 @@ struct PastePlan {
     bool Refused() const { return !refusal.empty(); }
 };
 
+// Where pasted rows go. FromFirstSlot: from `first` on, in their order; rows
+// that carry positions keep the distances between them, so rows copied out
+// of the grid paste elsewhere as they were. AtRowPositions: a row that
+// carries a position goes to that slot.
+enum class PastePlacement { FromFirstSlot, AtRowPositions };
+
 // Reads pasted rows and places them. The cells are divided by tabs, or by
 // ";" when the text holds no tab. A row of three cells carries its position
-// first; a row of two goes to the slot after the previous row's, the first
-// such row to `first`. A first row of column headings ("Pozycja", "Opis") is
-// passed over. Each row passes the editor's checks: the cells trimmed as the
-// editor trims its boxes, a description and a number both given (or both
-// empty, for an empty slot), the first 16 characters of the number all
-// digits, each cut to 16 characters; a position a number within 0..127, no
-// slot given twice. The first row that fails refuses the whole paste with a
-// message that names it.
-PastePlan PlanPaste(const std::string& text, int first);
+// first, placed as `placement` says; a row of two goes to the slot after
+// the previous row's, the first row to `first`. A first row of column headings ("Pozycja", "Opis")
+// is passed over. Each row passes the editor's checks: the cells trimmed as the editor trims its
+// boxes, a description and a number both given (or both empty, for an empty slot), the first 16
+// characters of the number all digits, each cut to 16 characters; a position a number within
+// 0..127, no slot given twice. The first row that fails refuses the whole paste with a message that
+// names it.
+PastePlan PlanPaste(const std::string& text, int first,
+                    PastePlacement placement = PastePlacement::FromFirstSlot);
 
 // The contents with the pasted slots written into them.
 void WritePastedSlots(SlotContents& contents, const std::vector<PastedSlot>& placed);

@@ -239,21 +239,30 @@ TEST_F(GridWorksheetTest, RowsCopiedPasteBackElsewhereAndCutLeavesThemEmpty) {
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("0\tŁódź\t426\n1\t\"Tab\there\"\t1\n2\t\t\n"));
 
-    // With the positions copied the rows go back where they came from; as
-    // two columns from a spreadsheet they go from the current row on.
+    // Pasted elsewhere, from the current row on; at the rows' own positions
+    // with Ctrl+Shift+V.
+    window->Table().SetSlotDescription(0, "Zmieniony");
+    SelectSlots(30, 30);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Slots(30, 32), std::vector<std::string>({"Łódź/426*", "Tab\there/1*", ""}));
+    EXPECT_EQ(Action("Cofnij")->text(), QStringLiteral("Cofnij: Wklej pozycje 30–32"));
+    SelectSlots(90, 90);
+    Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Slots(0, 0), std::vector<std::string>({"Łódź/426*"}));
+
+    // Two columns from a spreadsheet, from the current row on.
     SelectSlots(126, 126);
     QApplication::clipboard()->setText(QStringLiteral("Łódź\t426\r\nPraca\t600100200\r\n"));
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Slots(126, 127), std::vector<std::string>({"Łódź/426*", "Praca/600100200*"}));
-    EXPECT_EQ(Action("Cofnij")->text(), QStringLiteral("Cofnij: Wklej pozycje 126–127"));
 
-    // A cut copies and empties; a paste puts them back.
+    // A cut copies and empties: the rows move.
     SelectSlots(126, 127);
     Press(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(Slots(126, 127), std::vector<std::string>({"*", "*"}));
     SelectSlots(40, 40);
     Press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Slots(126, 127), std::vector<std::string>({"Łódź/426*", "Praca/600100200*"}));
+    EXPECT_EQ(Slots(40, 41), std::vector<std::string>({"Łódź/426*", "Praca/600100200*"}));
 
     // A paste that does not fit is refused as a whole, with a message.
     QApplication::clipboard()->setText(QStringLiteral("A\t1\nB\tdwa\n"));

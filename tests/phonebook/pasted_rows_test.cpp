@@ -40,10 +40,17 @@ TEST(PastedRowsTest, CopiedRowsAreTabSeparatedAndPasteBackAsTheyWere) {
     EXPECT_EQ(text,
               "125\t\t\n126\t" + W("\"Żona \"\"kom\"\"\"") + "\t600100200\n127\t\"Tab\there\"\t\n");
 
+    // Pasted elsewhere with the gap between them, or back where they were.
     table.SetSlotNumber(127, "1");
-    const std::string copied = FormatRows(table, {126, 2});
+    table.SetSlotDescription(125, "X");
+    table.SetSlotNumber(125, "5");
+    table.SetSlotDescription(126, "");
+    table.SetSlotNumber(126, "");
+    const std::string copied = FormatRows(table, {125, 3});
     EXPECT_EQ(Shown(PlanPaste(copied, 0)),
-              std::vector<std::string>({"126:Żona \"kom\"/600100200", "127:Tab\there/1"}));
+              std::vector<std::string>({"0:X/5", "1:/", "2:Tab\there/1"}));
+    EXPECT_EQ(Shown(PlanPaste(copied, 0, PastePlacement::AtRowPositions)),
+              std::vector<std::string>({"125:X/5", "126:/", "127:Tab\there/1"}));
 }
 
 TEST(PastedRowsTest, PlacesRowsFromTheCurrentSlotOrAtTheirPositions) {
@@ -52,6 +59,7 @@ TEST(PastedRowsTest, PlacesRowsFromTheCurrentSlotOrAtTheirPositions) {
         std::string text;
         int first;
         std::vector<std::string> shown;
+        PastePlacement placement = PastePlacement::FromFirstSlot;
     } cases[] = {
         // LibreOffice Calc copies cells as tab-separated lines.
         {"two columns", "Dom\t0123\nPraca\t600100200\n", 10, {"10:Dom/0123", "11:Praca/600100200"}},
@@ -59,15 +67,33 @@ TEST(PastedRowsTest, PlacesRowsFromTheCurrentSlotOrAtTheirPositions) {
         {"with positions",
          "5\tDom\t0123\r\n0x7F\tKoniec\t9\r\n",
          10,
-         {"5:Dom/0123", "127:Koniec/9"}},
-        {"mixed", "40\tA\t1\nB\t2\n3\tC\t3\nD\t4", 0, {"40:A/1", "41:B/2", "3:C/3", "4:D/4"}},
+         {"5:Dom/0123", "127:Koniec/9"},
+         PastePlacement::AtRowPositions},
+        {"the same from slot 3",
+         "5\tDom\t0123\r\n0x7F\tKoniec\t9\r\n",
+         3,
+         {"3:Dom/0123", "125:Koniec/9"}},
+        {"mixed",
+         "40\tA\t1\nB\t2\n3\tC\t3\nD\t4",
+         0,
+         {"40:A/1", "41:B/2", "3:C/3", "4:D/4"},
+         PastePlacement::AtRowPositions},
+        {"mixed from slot 50",
+         "40\tA\t1\nB\t2\n43\tC\t3\nD\t4",
+         50,
+         {"50:A/1", "51:B/2", "53:C/3", "54:D/4"}},
         {"semicolons", "Dom;0123\r\nPraca;456", 126, {"126:Dom/0123", "127:Praca/456"}},
-        {"own export", "Pozycja;Opis numeru;Nr telefonu\r\n7;Ala;12\r\n", 0, {"7:Ala/12"}},
-        {"an empty slot", "5\t\t\n6\t  \t \n", 0, {"5:/", "6:/"}},
+        {"own export",
+         "Pozycja;Opis numeru;Nr telefonu\r\n7;Ala;12\r\n",
+         0,
+         {"7:Ala/12"},
+         PastePlacement::AtRowPositions},
+        {"an empty slot", "5\t\t\n6\t  \t \n", 0, {"0:/", "1:/"}},
         {"trimmed and cut",
          " 5 \t  Bardzo długi opis pozycji \t 12345678901234567890 \t\t\n",
          0,
-         {"5:Bardzo długi opi/1234567890123456"}},
+         {"5:Bardzo długi opi/1234567890123456"},
+         PastePlacement::AtRowPositions},
         {"digits then letters", "A\t1234567890123456wew. 12", 0, {"0:A/1234567890123456"}},
         {"quoted cells",
          "\"Dwa\nwiersze\"\t\"12\"\n\"Ma \"\"cudzysłów\"\"\"\t3\n",
@@ -77,7 +103,7 @@ TEST(PastedRowsTest, PlacesRowsFromTheCurrentSlotOrAtTheirPositions) {
         {"Polish letters", "Łódź Bałuty\t426", 0, {"0:Łódź Bałuty/426"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Shown(PlanPaste(W(c.text), c.first)), c.shown) << c.name;
+        EXPECT_EQ(Shown(PlanPaste(W(c.text), c.first, c.placement)), c.shown) << c.name;
     }
 }
 
@@ -86,6 +112,7 @@ TEST(PastedRowsTest, RefusesTheWholePasteAtTheFirstRowThatDoesNotFit) {
         std::string text;
         int first;
         std::string refusal;
+        PastePlacement placement = PastePlacement::FromFirstSlot;
     } cases[] = {
         {"", 0, "Schowek nie zawiera wierszy do wklejenia"},
         {"\n \t \n", 0, "Schowek nie zawiera wierszy do wklejenia"},
@@ -97,14 +124,19 @@ TEST(PastedRowsTest, RefusesTheWholePasteAtTheFirstRowThatDoesNotFit) {
         {"128\tDom\t1", 0, "Wiersz 1: Nr pozycji: liczba z zakresu 0-127"},
         {"-1\tDom\t1", 0, "Wiersz 1: Nr pozycji: liczba z zakresu 0-127"},
         {"A\t1\nB\t2\nC\t3", 126,
-         "Wiersz 3: nie mieści się w tabeli: za pozycją 127 nie ma już miejsca"},
-        {"5\tA\t1\n\n4\tB\t2\nC\t3", 0, "Wiersz 4: pozycja 5 powtarza się (wiersz 1)"},
+         "Wiersz 3: nie mieści się w tabeli, która kończy się na pozycji 127"},
+        {"5\tA\t1\n\n4\tB\t2\nC\t3", 0, "Wiersz 4: pozycja 5 powtarza się (wiersz 1)",
+         PastePlacement::AtRowPositions},
+        {"5\tA\t1\n\n4\tB\t2\nC\t3", 0,
+         "Wiersz 3: nie mieści się w tabeli, która kończy się na pozycji 127"},
+        {"5\tA\t1\n\n100\tB\t2", 40,
+         "Wiersz 3: nie mieści się w tabeli, która kończy się na pozycji 127"},
         {"Dom", 0, "Wiersz 1: potrzebne są opis i numer, rozdzielone tabulatorem albo średnikiem"},
         {"1\tDom\t2\tuwagi", 0,
          "Wiersz 1: za dużo kolumn; wiersz ma pozycję, opis i numer albo opis i numer"},
     };
     for (const auto& c : cases) {
-        const PastePlan plan = PlanPaste(W(c.text), c.first);
+        const PastePlan plan = PlanPaste(W(c.text), c.first, c.placement);
         EXPECT_TRUE(plan.placed.empty()) << c.text;
         EXPECT_EQ(plan.refusal, c.refusal) << c.text;
     }
@@ -114,7 +146,8 @@ TEST(PastedRowsTest, PastedSlotsWriteOnlyTheirOwnSlots) {
     SlotContents contents;
     contents[3] = SlotContent{"Stary", "1"};
     contents[4] = SlotContent{"Zostaje", "2"};
-    WritePastedSlots(contents, PlanPaste("3\tNowy\t9\n0\t\t", 0).placed);
+    WritePastedSlots(contents,
+                     PlanPaste("3\tNowy\t9\n0\t\t", 0, PastePlacement::AtRowPositions).placed);
     EXPECT_EQ(contents[3], (SlotContent{"Nowy", "9"}));
     EXPECT_EQ(contents[4], (SlotContent{"Zostaje", "2"}));
     EXPECT_TRUE(contents[0].Empty());
