@@ -309,6 +309,13 @@ void GridWorksheet::ShowFind() {
                 return m_inputBlocked() || FindNext(text, forward);
             },
             m_window);
+        // Beside the grid, over the window's free right part, so that the
+        // slots found stay in sight.
+        if (m_grid != nullptr) {
+            m_find->adjustSize();
+            m_find->move(m_grid->mapToGlobal(
+                QPoint(m_grid->width() + 12, (m_grid->height() - m_find->height()) / 2)));
+        }
     }
     m_find->show();
     m_find->raise();
