@@ -214,13 +214,28 @@ bool IsMasterOf(const std::string& processFolder, const char* process, const cha
     return !number.empty() && number == std::to_string(index);
 }
 
+// Whether two device files are the same device. A pseudo terminal's number
+// is its place in one instance of the pseudo terminals' file system (a
+// container, a sandbox has one of its own, where 136:0 is another terminal
+// than outside): those are the same only in the same file system. Any other
+// device is the same hardware whichever device file names it.
+bool SameDevice(const struct stat& one, const struct stat& other) {
+    if (one.st_rdev != other.st_rdev) {
+        return false;
+    }
+    const unsigned int major = ::major(one.st_rdev);
+    const bool pseudoTerminal = major >= 136 && major <= 143;
+    return !pseudoTerminal || one.st_dev == other.st_dev;
+}
+
 // A process other than this one that has the device open, by the
 // descriptors that the process folder shows of each; 0 for none. Processes
 // we may not inspect are passed over. A process that also holds the master
 // side of the very pseudo terminal (number `ptsIndex`) is the line's far end
 // (socat, say, which keeps its own port side open), not another user of the
 // port.
-pid_t OtherProcessWithDevice(const std::string& processFolder, dev_t device, int ptsIndex) {
+pid_t OtherProcessWithDevice(const std::string& processFolder, const struct stat& device,
+                             int ptsIndex) {
     DIR* processes = ::opendir(processFolder.c_str());
     if (processes == nullptr) {
         return 0;
@@ -258,7 +273,7 @@ pid_t OtherProcessWithDevice(const std::string& processFolder, dev_t device, int
             if (::stat(link.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
                 continue;
             }
-            if (info.st_rdev == device) {
+            if (SameDevice(info, device)) {
                 hasDevice = true;
             } else if (ptsIndex >= 0 && info.st_rdev == master &&
                        IsMasterOf(processFolder, process->d_name, descriptor->d_name, ptsIndex)) {
@@ -326,8 +341,8 @@ bool PortClaim::Take(SerialHandle port, const std::string& path, const PortClaim
         // Another program's flock names no one; the process folder may.
         struct stat device {};
         if (::fstat(fd, &device) == 0 && S_ISCHR(device.st_mode)) {
-            const pid_t other = OtherProcessWithDevice(places.processFolder, device.st_rdev,
-                                                       PseudoTerminalIndex(path));
+            const pid_t other =
+                OtherProcessWithDevice(places.processFolder, device, PseudoTerminalIndex(path));
             Holding(places.processFolder, other, holder);
         }
         return false;
@@ -338,7 +353,7 @@ bool PortClaim::Take(SerialHandle port, const std::string& path, const PortClaim
     }
     if (S_ISCHR(device.st_mode)) {
         const pid_t other =
-            OtherProcessWithDevice(places.processFolder, device.st_rdev, PseudoTerminalIndex(path));
+            OtherProcessWithDevice(places.processFolder, device, PseudoTerminalIndex(path));
         if (other != 0) {
             Holding(places.processFolder, other, holder);
             return false;

@@ -171,6 +171,16 @@ std::wstring FreshName(const std::wstring& name) {
     throw InOutError(ERROR_FILE_EXISTS);
 }
 
+// A file beside the target, `besideTarget`, named as the caller named the
+// target: "dane.dat.zapis-..." for "dane.dat", not the full path.
+std::string NamedAsGiven(const std::string& fileName, const std::wstring& target,
+                         const std::wstring& besideTarget) {
+    if (besideTarget.compare(0, target.size(), target) == 0) {
+        return fileName + std::filesystem::path(besideTarget.substr(target.size())).u8string();
+    }
+    return std::filesystem::path(besideTarget).u8string();
+}
+
 // The folder part of a full path with its separator ("C:\data\").
 std::wstring FolderOf(const std::wstring& path) {
     const std::size_t end = path.find_last_of(L"\\/");
@@ -327,9 +337,9 @@ ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string
                 kept = wanted;
             }
             file.Release();
-            throw InOutError(error.ErrorCode(),
-                             std::string(error.what()) +
-                                 WholeContentNote(std::filesystem::path(kept).u8string()));
+            throw InOutError(
+                error.ErrorCode(),
+                std::string(error.what()) + WholeContentNote(NamedAsGiven(fileName, target, kept)));
         }
         return {};
     }
@@ -374,7 +384,7 @@ ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string
     file.Release();
     ReplaceOutcome outcome;
     if (!keptAs.empty() && ::GetFileAttributesW(keptAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        outcome.oldFileKeptAs = std::filesystem::path(keptAs).u8string();
+        outcome.oldFileKeptAs = NamedAsGiven(fileName, target, keptAs);
     }
     return outcome;
 }

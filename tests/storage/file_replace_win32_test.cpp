@@ -306,8 +306,6 @@ TEST_F(WindowsReplaceTest, AFileHeldWithoutSharingItsDeletionRefusesTheSaveAndSt
     } cases[] = {
         {"read, shared for reading", GENERIC_READ, FILE_SHARE_READ},
         {"written, not shared", GENERIC_WRITE, 0},
-        {"read and written, shared for both", GENERIC_READ | GENERIC_WRITE,
-         FILE_SHARE_READ | FILE_SHARE_WRITE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,6 +320,34 @@ TEST_F(WindowsReplaceTest, AFileHeldWithoutSharingItsDeletionRefusesTheSaveAndSt
                   << (message.empty() ? "replaced" : "refused, " + message) << "\n";
         EXPECT_NE(message, "") << "replaced a file held without FILE_SHARE_DELETE";
         EXPECT_EQ(ReadFileBytes("dane.dat"), "old\r\n");
+        EXPECT_EQ(LeftoverFiles(m_directory.path()), kNothing);
+    }
+}
+
+TEST_F(WindowsReplaceTest, AFileHeldSharedForWritingButNotDeletionIsWrittenInPlace) {
+    // A program that lets others write the file but not delete it keeps
+    // ReplaceFileW from taking it away; a program that creates the file
+    // anew could still write it, and so does the save, through the file
+    // itself.
+    const struct {
+        const char* what;
+        DWORD access;
+    } cases[] = {
+        {"read", GENERIC_READ},
+        {"read and written", GENERIC_READ | GENERIC_WRITE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes("dane.dat", std::string(3000, 'o'));
+        m_table.SetSlotDescription(0, c.what);
+        std::string message;
+        {
+            HeldFile other("dane.dat", c.access, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            ASSERT_TRUE(other.held());
+            message = MessageOf([&] { WriteTableFile(m_table); });
+        }
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
         EXPECT_EQ(LeftoverFiles(m_directory.path()), kNothing);
     }
 }
