@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,6 +59,22 @@ FileReadCalls FailingAfter(std::size_t failAt) {
     }};
 }
 
+// "dane.dat.nieczytelny-" and a time stamp, "20261224-113005".
+bool IsKeptUnreadName(const std::string& name) {
+    const std::string prefix = "dane.dat.nieczytelny-";
+    const std::string pattern = "dddddddd-dddddd";
+    if (name.size() != prefix.size() + pattern.size() || name.compare(0, prefix.size(), prefix)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = name[prefix.size() + i];
+        if (pattern[i] == 'd' ? (c < '0' || c > '9') : c != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::string> FilesBeside(const std::string& folder) {
     std::vector<std::string> names = LeftoverFiles(folder);
     std::sort(names.begin(), names.end());
@@ -100,8 +115,7 @@ TEST_F(UnreadFileTest, TheFirstSaveAfterAFailedLoadKeepsTheUnreadFileByANewName)
 
         const std::string kept = file.Save(table);
 
-        EXPECT_TRUE(std::regex_match(kept, std::regex(R"(dane\.dat\.nieczytelny-\d{8}-\d{6})")))
-            << kept;
+        EXPECT_TRUE(IsKeptUnreadName(kept)) << kept;
         EXPECT_EQ(FilesBeside(m_directory.path()), std::vector<std::string>{kept});
         EXPECT_TRUE(ReadFileBytes(kept) == c.bytes) << "the unread file is kept whole";
 #ifndef _WIN32
