@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/announcer.h"
 #include "app/artwork.h"
 #include "app/bevel.h"
 #include "app/contacts_actions.h"
@@ -100,6 +101,8 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     m_scale = TextHeight(QFontMetricsF(font())) / kDesignTextHeight;
 
     CreateControls();
+    m_announcer = new Announcer(this);
+    SetAccessibleRole(m_announcer->Widget(), QAccessible::Notification);
     m_runWindow = CreateRunWindow();
     m_run = std::make_unique<device::ProgrammingRun>(serial, deviceFolder, *m_runWindow);
     m_worksheet = new GridWorksheet(

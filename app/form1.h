@@ -26,6 +26,7 @@ class SerialLayer;
 
 namespace app {
 
+class Announcer;
 class ContactsActions;
 class GridWorksheet;
 class InputBlocker;
@@ -166,8 +167,11 @@ private:
     // the mere client area Qt takes a QWidget for: a QAccessible::Role.
     static void SetAccessibleRole(QWidget* widget, int role);
     // Label6 or Label7: the count, shown and, for screen readers, named
-    // after the counter's hint ("Ilość cyfr numeru: 7").
-    static void ShowCount(QLabel* counter, const QString& count);
+    // after the counter's hint ("Ilość cyfr numeru: 7") and, while its edit
+    // box has the focus, announced when the typing pauses.
+    void ShowCount(QLabel* counter, const QString& count);
+    // A stored or cleared slot, announced to screen readers.
+    void AnnounceSlot(const char* what, int position);
     void UpdateRadioTabStops();
     void PlaceOnScreen();
     QRect Scaled(int left, int top, int width, int height) const;
@@ -186,6 +190,8 @@ private:
     WindowActions* m_actions = nullptr;
     ContactsActions* m_contacts = nullptr;
     GridWorksheet* m_worksheet = nullptr;
+    // What screen readers are told that no control with the focus shows.
+    Announcer* m_announcer = nullptr;
     std::unique_ptr<device::RunWindow> m_runWindow;
     std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <array>
 
+#include "app/announcer.h"
 #include "app/form1.h"
 #include "app/string_grid.h"
 
@@ -73,6 +74,12 @@ void NameWithText(QLabel* label, const QString& what, const QString& text) {
 }
 
 constexpr char kProgressName[] = "Pozycja";
+// The run's status while it lasts (Label5), and what a screen reader hears
+// when it ends without its end, its status emptied.
+constexpr char kRunningStatus[] = "Programowanie";
+constexpr char kRunStopped[] = "Programowanie przerwane";
+// A run's position is announced at every 16th slot.
+constexpr int kAnnouncedEvery = 16;
 
 // The widgets that have a role of their own carry it in this property; the
 // factory gives them an accessible interface with that role.
@@ -130,16 +137,42 @@ void TForm1::SetAccessibleTexts() {
 void TForm1::ShowCount(QLabel* counter, const QString& count) {
     NameWithText(counter, counter->toolTip(), count);
     SetLabelText(counter, count);
+    // Only the count of the box being typed in: the window's own writes to
+    // the boxes (a store, a clear) are announced for what they did.
+    const QLineEdit* box = counter == Label6 ? Edit2 : Edit3;
+    if (m_announcer != nullptr && box->hasFocus()) {
+        m_announcer->AnnounceAfterPause(counter->accessibleName());
+    }
 }
 
+void TForm1::AnnounceSlot(const char* what, int position) {
+    m_announcer->Announce(QString::fromUtf8(what) + QLatin1Char(' ') + QString::number(position));
+}
+
+// A screen reader hears the run go on every 16 slots, whatever has the
+// focus, and its status: its start, its end or that it stopped.
 void TForm1::ShowRunProgress(const QString& position) {
     NameWithText(Label4, QString::fromUtf8(kProgressName), position);
     SetLabelText(Label4, position);
+    bool number = false;
+    const int slot = position.toInt(&number);
+    if (number && slot % kAnnouncedEvery == 0) {
+        m_announcer->Announce(Label4->accessibleName());
+    }
 }
 
 void TForm1::ShowRunStatus(const QString& status) {
+    const QString before = Label5->text();
     Label5->setAccessibleName(status);
     SetLabelText(Label5, status);
+    if (status == before) {
+        return;
+    }
+    if (!status.isEmpty()) {
+        m_announcer->Announce(status);
+    } else if (before == QString::fromUtf8(kRunningStatus)) {
+        m_announcer->Announce(QString::fromUtf8(kRunStopped));
+    }
 }
 
 }  // namespace app

@@ -91,6 +91,9 @@ void TForm1::BitBtn1Click() {
     ShowMessage(m_boxes, outcome.message);
     // A wrong number empties its box; auto-increment moves on to the next position.
     WriteEntryBoxes(*this, outcome.texts);
+    if (outcome.slot) {
+        AnnounceSlot("Zapisano pozycję", *outcome.slot);
+    }
 }
 
 void TForm1::Button2Click() {
@@ -104,6 +107,9 @@ void TForm1::Button2Click() {
     // After a clear the description and number boxes are empty; auto-increment
     // moves on to the next position.
     WriteEntryBoxes(*this, outcome.texts);
+    if (outcome.slot) {
+        AnnounceSlot("Wyczyszczono pozycję", *outcome.slot);
+    }
 }
 
 void TForm1::TakeSlotIntoEditor(int p) {

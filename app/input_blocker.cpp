@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/input_blocker.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWindow>
 
@@ -71,7 +74,14 @@ void InputBlocker::SetBlocked(bool blocked) {
                 m_disabledShortcuts.emplace_back(shortcut);
             }
         }
+        KeepControls();
     } else {
+        for (const QMetaObject::Connection& keeper : m_keepers) {
+            disconnect(keeper);
+        }
+        m_keepers.clear();
+        m_keptButtons.clear();
+        m_keptEdits.clear();
         QCoreApplication::instance()->removeEventFilter(this);
         for (const QPointer<QShortcut>& shortcut : m_disabledShortcuts) {
             if (shortcut != nullptr) {
@@ -80,6 +90,57 @@ void InputBlocker::SetBlocked(bool blocked) {
         }
         m_disabledShortcuts.clear();
     }
+}
+
+void InputBlocker::KeepControls() {
+    const auto queueRestore = [this] {
+        // Put back once the change is over: a radio button that is being
+        // checked unchecks the others of its group after it says so.
+        if (m_blocked && !m_restoreQueued && !m_restoring) {
+            m_restoreQueued = true;
+            QMetaObject::invokeMethod(
+                this, [this] { RestoreControls(); }, Qt::QueuedConnection);
+        }
+    };
+    for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
+        if (button->isCheckable() && qobject_cast<QPushButton*>(button) == nullptr) {
+            m_keptButtons.push_back({button, button->isChecked()});
+            m_keepers.push_back(connect(button, &QAbstractButton::toggled, this, queueRestore));
+        }
+    }
+    for (QLineEdit* edit : m_window->findChildren<QLineEdit*>()) {
+        m_keptEdits.push_back({edit, edit->text()});
+        m_keepers.push_back(connect(edit, &QLineEdit::textChanged, this, queueRestore));
+    }
+}
+
+void InputBlocker::RestoreControls() {
+    m_restoreQueued = false;
+    if (!m_blocked) {
+        return;
+    }
+    // Putting back changes the controls once more; that is no new change.
+    m_restoring = true;
+    // The checked ones last, so that a radio button's group ends as it was.
+    for (const KeptButton& kept : m_keptButtons) {
+        if (kept.button != nullptr && !kept.checked && kept.button->isChecked()) {
+            const bool exclusive = kept.button->autoExclusive();
+            kept.button->setAutoExclusive(false);
+            kept.button->setChecked(false);
+            kept.button->setAutoExclusive(exclusive);
+        }
+    }
+    for (const KeptButton& kept : m_keptButtons) {
+        if (kept.button != nullptr && kept.checked && !kept.button->isChecked()) {
+            kept.button->setChecked(true);
+        }
+    }
+    for (const KeptEdit& kept : m_keptEdits) {
+        if (kept.edit != nullptr && kept.edit->text() != kept.text) {
+            kept.edit->setText(kept.text);
+        }
+    }
+    m_restoring = false;
 }
 
 bool InputBlocker::BelongsToWindow(const QObject* object) const {

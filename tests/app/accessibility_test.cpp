@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +13,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
+#include "app/announcer.h"
 #include "app/form1.h"
 #include "app/string_grid.h"
 #include "device/run_messages.h"
@@ -232,6 +235,162 @@ TEST_F(AccessibilityTest, TheRunsProgressAndStatusAreNamed) {
     EXPECT_EQ(progressNames.back(), "") << "the label is empty at the end";
     EXPECT_EQ(statusNames[126], device::ProgrammingStatus);
     EXPECT_EQ(statusNames.back(), device::ProgrammingEndStatus);
+}
+
+// What the window tells screen readers to say, as it says it. (The offscreen
+// platform has no accessibility bridge to hand the events to; Orca hears
+// them in scripts/screen-reader-check.sh.)
+class Announcements {
+public:
+    explicit Announcements(TForm1& window) {
+        Announcer* announcer = window.findChild<Announcer*>();
+        EXPECT_NE(announcer, nullptr);
+        if (announcer != nullptr) {
+            QObject::connect(announcer, &Announcer::Announced, &m_context,
+                             [this](const QString& text) { m_said.push_back(text.toStdString()); });
+            QAccessibleInterface* notification =
+                QAccessible::queryAccessibleInterface(announcer->Widget());
+            EXPECT_NE(notification, nullptr);
+            if (notification != nullptr) {
+                EXPECT_EQ(notification->role(), QAccessible::Notification);
+            }
+            EXPECT_FALSE(announcer->Widget()->isVisible()) << "nothing shows on the screen";
+        }
+    }
+
+    // What was said since the last call.
+    std::vector<std::string> Take() { return std::exchange(m_said, {}); }
+
+private:
+    QObject m_context;
+    std::vector<std::string> m_said;
+};
+
+TEST_F(AccessibilityTest, AStoredOrClearedSlotIsAnnouncedOnceAndARefusedOneNot) {
+    Announcements said(*window);
+    const struct {
+        const char* position;
+        const char* description;
+        const char* number;
+        QPushButton* TForm1::*button;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"5", "Jan", "123", &TForm1::BitBtn1, {"Zapisano pozycję 5"}},
+        {"$7F", "Ola", "9", &TForm1::BitBtn1, {"Zapisano pozycję 127"}},
+        {"5", "", "", &TForm1::Button2, {"Wyczyszczono pozycję 5"}},
+        // Refused: a box is empty, or the position is out of range. The
+        // error box speaks for itself.
+        {"5", "", "123", &TForm1::BitBtn1, {}},
+        {"128", "", "", &TForm1::Button2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        window->Edit1->setText(QString::fromUtf8(c.position));
+        window->Edit2->setText(QString::fromUtf8(c.description));
+        window->Edit3->setText(QString::fromUtf8(c.number));
+        said.Take();
+        ((*window).*c.button)->click();
+        EXPECT_EQ(said.Take(), c.expected);
+    }
+}
+
+// While its box has the focus, a counter is said once the typing pauses,
+// with the count it then shows; a box the window writes itself (at a store)
+// is not counted aloud.
+TEST_F(AccessibilityTest, ACounterIsAnnouncedWhenTheTypingPauses) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Announcements said(*window);
+    window->Edit2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(window->Edit2, QStringLiteral("Abc"));
+    EXPECT_EQ(said.Take(), std::vector<std::string>{}) << "not at every key";
+    QTest::qWait(Announcer::kPauseMs + 300);
+    EXPECT_EQ(said.Take(), std::vector<std::string>{"Ilość znakow opisu numeru: 3"});
+
+    window->Edit3->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(window->Edit3, QStringLiteral("12"));
+    window->Edit1->setText(QStringLiteral("4"));
+    QTest::keyClick(window->Edit3, Qt::Key_Return);  // stores, and the boxes stay
+    QTest::qWait(Announcer::kPauseMs + 300);
+    EXPECT_EQ(said.Take(), std::vector<std::string>{"Zapisano pozycję 4"});
+
+    window->Edit2->setText(QStringLiteral("not typed"));  // the box has no focus
+    QTest::qWait(Announcer::kPauseMs + 300);
+    EXPECT_EQ(said.Take(), std::vector<std::string>{});
+}
+
+// A run is heard whatever has the focus: its start, every 16th position and
+// its end, or that it stopped when a write failed.
+TEST_F(AccessibilityTest, ARunIsAnnouncedEverySixteenSlotsAndAtItsEndOrItsFailure) {
+    const struct {
+        int failWriteFrom;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0,
+         {"Programowanie", "Pozycja: 0", "Pozycja: 16", "Pozycja: 32", "Pozycja: 48", "Pozycja: 64",
+          "Pozycja: 80", "Pozycja: 96", "Pozycja: 112", "Koniec zapisywania pamięci"}},
+        {5, {"Programowanie", "Pozycja: 0", "Programowanie przerwane"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failWriteFrom);
+        RecordingSerialLayer serial;
+        serial.failWriteFrom = c.failWriteFrom;
+        RecordingMessageBoxes runBoxes;
+        std::unique_ptr<TForm1> running = MakeTestWindow(runBoxes, serial);
+        running->Timer1->setInterval(1);
+        Announcements said(*running);
+        running->Button1->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !running->Timer1->isActive(); }, 10000));
+        EXPECT_EQ(said.Take(), c.expected);
+    }
+}
+
+// During a run a screen reader's actions change no control: a check box or a
+// radio button checked or unchecked, or an edit box's text set, comes back
+// at once; after the run they work again.
+TEST_F(AccessibilityTest, DuringARunAScreenReadersActionsChangeNoControl) {
+    RecordingSerialLayer serial;
+    RecordingMessageBoxes runBoxes;
+    std::unique_ptr<TForm1> running = MakeTestWindow(runBoxes, serial);
+    running->Timer1->setInterval(20);
+    running->Edit2->setText(QStringLiteral("Jan"));
+    const auto toggle = [](QWidget* control) {
+        QAccessibleActionInterface* actions = Interface(control)->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    const auto setText = [](QLineEdit* edit, const QString& text) {
+        QAccessibleEditableTextInterface* editable = Interface(edit)->editableTextInterface();
+        ASSERT_NE(editable, nullptr);
+        editable->replaceText(0, static_cast<int>(edit->text().size()), text);
+    };
+    const auto state = [&] {
+        return std::vector<std::string>{running->CheckBox1->isChecked() ? "check" : "-",
+                                        running->RadioButton1->isChecked() ? "COM1" : "-",
+                                        running->RadioButton2->isChecked() ? "COM2" : "-",
+                                        running->RadioButton3->isChecked() ? "COM3" : "-",
+                                        running->Edit1->text().toStdString(),
+                                        running->Edit2->text().toStdString()};
+    };
+    const std::vector<std::string> before = state();
+
+    running->Button1->click();
+    ASSERT_TRUE(running->InputBlocked());
+    toggle(running->CheckBox1);
+    toggle(running->RadioButton2);
+    setText(running->Edit1, QStringLiteral("7"));
+    setText(running->Edit2, QStringLiteral("Ola"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state(), before);
+    ASSERT_TRUE(running->InputBlocked()) << "the run lasts";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !running->Timer1->isActive(); }, 10000));
+    toggle(running->CheckBox1);
+    toggle(running->RadioButton2);
+    setText(running->Edit1, QStringLiteral("7"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state(), (std::vector<std::string>{"check", "-", "COM2", "-", "7", "Jan"}));
 }
 
 // The window is read as a window (not as a filler), and COM1 to COM3 as the

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's window with the serial ports of a folder of its own, for
+// scripts/screen-reader-check.sh, which listens to it with a screen reader:
+// COM1 is whatever the folder's COM1 leads to (a pseudo terminal there), so
+// a programming run can be heard from its start to its end without any
+// serial device of the machine. It reads and writes dane.dat in the current
+// folder, as the program does.
+//
+//   screen_reader_window <folder of COM1>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <string>
+
+#include "app/exception_box.h"
+#include "app/form1.h"
+#include "app/hint_style.h"
+#include "app/program_application.h"
+#include "app/qt_message_boxes.h"
+#include "device/serial_layer_posix.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screen_reader_window <folder of COM1>\n");
+        return 2;
+    }
+    const std::string devices = argv[1];
+    app::ProgramApplication application(argc, argv);
+    application.setStyle(new app::HintStyle);
+    app::QtMessageBoxes boxes(app::ApplicationTitle("programator"));
+    application.SetMessageBoxes(&boxes);
+    // The pseudo terminal's other side is open in socat, which the serial
+    // layer would take for another program holding the port: it looks for
+    // holders in an empty process folder instead.
+    const std::string noProcesses = devices + "/no-processes";
+    mkdir(noProcesses.c_str(), 0700);
+    device::TermiosSerialLayer serial(device::WriteTimeoutMs, devices, noProcesses);
+    app::TForm1 Form1(boxes, serial, devices);
+    boxes.SetWindow(&Form1);
+    Form1.show();
+    Form1.activateWindow();
+    application.exec();
+    return 0;
+}
