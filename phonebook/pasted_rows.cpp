@@ -115,7 +115,8 @@ std::string FormatRows(const PhoneBookTable& table, SlotRange range) {
     return text;
 }
 
-PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement) {
+PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement,
+                    const NumberCleaner& cleanNumber) {
     std::vector<Row> rows = SplitRows(text);
     PastePlan plan;
     std::array<size_t, SlotCount> takenBy{};  // the row number that took a slot, 0 for none
@@ -171,9 +172,16 @@ PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement
                           std::to_string(LastPosition));
         }
         const std::string description = TrimEntryText(row[row.size() - 2]);
-        const std::string digits = TrimEntryText(row[row.size() - 1]);
+        std::string digits = TrimEntryText(row[row.size() - 1]);
         if (description.empty() != digits.empty()) {
             return Refuse(RowName(number) + "opis i numer muszą być oba wypełnione albo oba puste");
+        }
+        if (cleanNumber && !digits.empty()) {
+            std::optional<std::string> cleaned = cleanNumber(digits);
+            if (!cleaned) {
+                return Refuse(RowName(number) + NumberNotDigitsMessage);
+            }
+            digits = std::move(*cleaned);
         }
         SlotContent content{description.substr(0, MaxDescriptionLength),
                             digits.substr(0, MaxNumberLength)};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,15 @@ enum class PastePlacement { FromFirstSlot, AtRowPositions };
 // characters of the number all digits, each cut to 16 characters; a position a number within
 // 0..127, no slot given twice. The first row that fails refuses the whole paste with a message that
 // names it.
+//
+// `cleanNumber`, when given, makes a number dialable before the checks (the
+// import's rules: "+48 600-100-200" gives "600100200"); it returns none for
+// a number that cannot be made so, which the row's message calls not a
+// number.
+using NumberCleaner = std::function<std::optional<std::string>(const std::string& number)>;
 PastePlan PlanPaste(const std::string& text, int first,
-                    PastePlacement placement = PastePlacement::FromFirstSlot);
+                    PastePlacement placement = PastePlacement::FromFirstSlot,
+                    const NumberCleaner& cleanNumber = {});
 
 // The contents with the pasted slots written into them.
 void WritePastedSlots(SlotContents& contents, const std::vector<PastedSlot>& placed);

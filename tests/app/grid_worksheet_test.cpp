@@ -264,6 +264,12 @@ TEST_F(GridWorksheetTest, RowsCopiedPasteBackElsewhereAndCutLeavesThemEmpty) {
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Slots(40, 41), std::vector<std::string>({"Łódź/426*", "Praca/600100200*"}));
 
+    // Numbers made dialable as the import makes them.
+    QApplication::clipboard()->setText(QStringLiteral("Anna\t+48 601-200-300\n"));
+    SelectSlots(60, 60);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Slots(60, 60), std::vector<std::string>({"Anna/601200300*"}));
+
     // A paste that does not fit is refused as a whole, with a message.
     QApplication::clipboard()->setText(QStringLiteral("A\t1\nB\tdwa\n"));
     SelectSlots(50, 50);

@@ -142,6 +142,29 @@ TEST(PastedRowsTest, RefusesTheWholePasteAtTheFirstRowThatDoesNotFit) {
     }
 }
 
+TEST(PastedRowsTest, ANumberCleanerMakesNumbersDialableBeforeTheChecks) {
+    // A stand-in for the import's rules: blanks and dashes go, a letter
+    // cannot be made a digit.
+    const NumberCleaner clean = [](const std::string& number) -> std::optional<std::string> {
+        std::string digits;
+        for (char c : number) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            } else if (c != ' ' && c != '-') {
+                return std::nullopt;
+            }
+        }
+        return digits;
+    };
+    EXPECT_EQ(Shown(PlanPaste("Dom\t600-100 200\n\t\n", 3, PastePlacement::FromFirstSlot, clean)),
+              std::vector<std::string>({"3:Dom/600100200"}));
+    EXPECT_EQ(
+        PlanPaste("Dom\t1\nBiuro\t12 wew. 5", 3, PastePlacement::FromFirstSlot, clean).refusal,
+        "Wiersz 2: Nr telefonu musi być liczbą");
+    EXPECT_EQ(PlanPaste("Dom\t600-100", 3).refusal, "Wiersz 1: Nr telefonu musi być liczbą")
+        << "without a cleaner, the editor's rule";
+}
+
 TEST(PastedRowsTest, PastedSlotsWriteOnlyTheirOwnSlots) {
     SlotContents contents;
     contents[3] = SlotContent{"Stary", "1"};
