@@ -14,6 +14,7 @@ endif()
 set(failures)
 foreach(expected
         bin/programator
+        bin/programator-cli
         share/applications/programator.desktop
         share/programator/60-programator-com1.rules)
     if(NOT EXISTS ${STAGE_DIR}/${expected})

@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// programator-cli as a program: its exit codes and streams, and a run into a
+// pseudo terminal standing in for the port, interrupted by Ctrl+C, and a
+// whole one on the system's serial layer.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "device/device_record.h"
+#include "device/serial_layer.h"
+#include "phonebook/phone_book_table.h"
+#include "storage/data_file.h"
+#include "storage/table_copies.h"
+#include "support/pseudo_terminal_port.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+using phonebook::PhoneBookTable;
+namespace fs = std::filesystem;
+
+PhoneBookTable Table() {
+    PhoneBookTable table;
+    for (int p = 0; p < PhoneBookTable::SlotCount; p += 3) {
+        table.SetSlotDescription(p, "Wpis " + std::to_string(p));
+        table.SetSlotNumber(p, std::to_string(600000000 + p));
+    }
+    return table;
+}
+
+// The program started with the words, its output and error output read
+// through pipes.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& words) {
+        int out[2];
+        int err[2];
+        if (::pipe(out) != 0 || ::pipe(err) != 0) {
+            throw std::runtime_error("no pipe");
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::close(out[0]);
+            ::close(err[0]);
+            std::vector<char*> argv;
+            std::string program = PROGRAMATOR_CLI;
+            argv.push_back(program.data());
+            std::vector<std::string> copies = words;
+            for (std::string& word : copies) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        m_out = out[0];
+        m_err = err[0];
+        ::fcntl(m_out, F_SETFL, O_NONBLOCK);
+        ::fcntl(m_err, F_SETFL, O_NONBLOCK);
+    }
+    ~Program() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            Wait();
+        }
+        ::close(m_out);
+        ::close(m_err);
+    }
+
+    void Interrupt() const { ::kill(m_pid, SIGINT); }
+
+    // Waits for the end; the exit code.
+    int Wait() {
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            Collect();
+            ::usleep(2000);
+        }
+        m_pid = -1;
+        Collect();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Out() {
+        Collect();
+        return m_outText;
+    }
+    std::string Err() {
+        Collect();
+        return m_errText;
+    }
+
+private:
+    void Collect() {
+        char buffer[4096];
+        ssize_t count;
+        while ((count = ::read(m_out, buffer, sizeof buffer)) > 0) {
+            m_outText.append(buffer, static_cast<std::size_t>(count));
+        }
+        while ((count = ::read(m_err, buffer, sizeof buffer)) > 0) {
+            m_errText.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+    std::string m_outText;
+    std::string m_errText;
+};
+
+// A pseudo terminal of which the test holds the line side alone, its port
+// side set to 9600 baud, which the run must change.
+class LineOnlyTerminal {
+public:
+    LineOnlyTerminal() {
+        int port = -1;
+        char name[128];
+        if (::openpty(&m_line, &port, name, nullptr, nullptr) != 0) {
+            throw std::runtime_error("no pseudo terminal");
+        }
+        m_path = name;
+        termios settings{};
+        ::tcgetattr(port, &settings);
+        ::cfmakeraw(&settings);
+        ::cfsetospeed(&settings, B9600);
+        ::tcsetattr(port, TCSANOW, &settings);
+        ::close(port);
+        ::fcntl(m_line, F_SETFL, O_NONBLOCK);
+    }
+    ~LineOnlyTerminal() { ::close(m_line); }
+
+    const std::string& Path() const { return m_path; }
+    std::string Take() const {
+        std::string bytes;
+        char buffer[4096];
+        ssize_t count;
+        while ((count = ::read(m_line, buffer, sizeof buffer)) > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+        return bytes;
+    }
+    termios LineSettings() const {
+        termios settings{};
+        ::tcgetattr(m_line, &settings);
+        return settings;
+    }
+
+private:
+    int m_line = -1;
+    std::string m_path;
+};
+
+class CliProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The copies go into the test's folder, not the user's.
+        ::setenv("XDG_DATA_HOME", m_folder.File("dane-uzytkownika").c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    TemporaryDirectory m_folder;
+};
+
+TEST_F(CliProgramTest, ExitCodesAndStreams) {
+    {
+        Program program({"--help"});
+        EXPECT_EQ(program.Wait(), 0);
+        EXPECT_EQ(program.Out().rfind("Programator elektronicznej książki telefonicznej", 0), 0u);
+        EXPECT_EQ(program.Err(), "");
+    }
+    {
+        Program program({});
+        EXPECT_EQ(program.Wait(), 2);
+        EXPECT_EQ(program.Out(), "");
+        EXPECT_NE(program.Err().find("Użycie:"), std::string::npos);
+    }
+    {
+        Program program({"check"});
+        EXPECT_EQ(program.Wait(), 3);
+        EXPECT_EQ(program.Err(),
+                  "programator-cli: nie można odczytać pliku dane.dat: File not found\n");
+    }
+    storage::WriteTableFile(Table());
+    {
+        Program program({"check"});
+        EXPECT_EQ(program.Wait(), 0);
+        EXPECT_EQ(program.Out(),
+                  "Wszystkie pozycje mieszczą się w ograniczeniach urządzenia (wypełnionych: 43 "
+                  "ze 128)\n");
+    }
+    {
+        // A port that is not there; never one of the machine's own.
+        Program program({"send", "--port", m_folder.File("nie-ma-portu")});
+        EXPECT_EQ(program.Wait(), 4);
+        EXPECT_NE(program.Err().find("Niewłaściwa nazwa portu"), std::string::npos);
+    }
+}
+
+TEST_F(CliProgramTest, ARunIntoAPseudoTerminalStopsAtCtrlCAndKeepsItsCopy) {
+    storage::WriteTableFile(Table());
+    // The test keeps only the line side: a port that another program holds
+    // open is not taken.
+    LineOnlyTerminal line;
+
+    Program program({"send", "--port", line.Path()});
+    std::string received;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received.size() < 3 * 33 && std::chrono::steady_clock::now() < guard) {
+        received += line.Take();
+        ::usleep(5000);
+    }
+    program.Interrupt();
+    EXPECT_EQ(program.Wait(), 1);
+    received += line.Take();
+    const std::string stream = device::RecordStream(Table());
+    ASSERT_GE(received.size(), 3u * 33u);
+    ASSERT_LT(received.size(), stream.size());
+    EXPECT_EQ(received, stream.substr(0, received.size()));
+    const termios settings = line.LineSettings();
+    EXPECT_EQ(::cfgetospeed(&settings), static_cast<speed_t>(B4800));
+    EXPECT_EQ(settings.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_NE(settings.c_cflag & CSTOPB, 0u);
+
+    const std::string err = program.Err();
+    EXPECT_EQ(err.rfind("Programowanie przez port " + line.Path() +
+                            ": 128 pozycji, około 64 s\n"
+                            "Wysłano pozycję 0\nWysłano pozycję 1\nWysłano pozycję 2\n",
+                        0),
+              0u)
+        << err;
+    const int sent = static_cast<int>(received.size() / 33);
+    EXPECT_NE(err.find("Programowanie przerwane po pozycji " + std::to_string(sent - 1)),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Koniec zapisywania pamięci"), std::string::npos);
+
+    storage::TableCopies copies(m_folder.File("dane-uzytkownika/programator/kopie"));
+    const auto list = copies.List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, storage::CopyKind::Interrupted);
+    EXPECT_EQ(list[0].lastPosition, sent - 1);
+    EXPECT_EQ(ReadFileBytes(list[0].path), storage::FormatTableFile(Table()));
+}
+
+TEST_F(CliProgramTest, AWholeRunOnTheSystemsSerialLayerSendsEveryRecord) {
+    storage::WriteTableFile(Table());
+    PseudoTerminalPort line;
+    std::ostringstream out;
+    std::ostringstream err;
+    storage::TableCopies copies(m_folder.File("kopie"));
+    cli::Environment environment{out, err, device::SystemSerialLayer(), "/dev", copies};
+    environment.recordInterval = std::chrono::milliseconds(2);
+    std::string received;
+    // The pseudo terminal's buffer is smaller than a run: the line side is
+    // read while the run goes on.
+    environment.interrupted = [&] {
+        received += line.Take();
+        return false;
+    };
+    EXPECT_EQ(cli::Run({"send", "--port", line.Path()}, environment), cli::Success) << err.str();
+    received += line.ReceiveUntil([] { return true; });
+    EXPECT_EQ(received, device::RecordStream(Table()));
+    EXPECT_NE(err.str().find("Wysłano pozycję 127\nKoniec zapisywania pamięci\n"),
+              std::string::npos);
+    ASSERT_EQ(copies.List().size(), 1u);
+    EXPECT_EQ(copies.List()[0].kind, storage::CopyKind::Sent);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line's commands as a library: their exit codes, what they
+// write, and a run over a recording serial layer, whole and interrupted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "contacts/export_writers.h"
+#include "device/device_record.h"
+#include "phonebook/phone_book_table.h"
+#include "storage/data_file.h"
+#include "storage/table_copies.h"
+#include "support/contact_fixtures.h"
+#include "support/recording_serial_layer.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+using phonebook::PhoneBookTable;
+namespace fs = std::filesystem;
+
+PhoneBookTable SmallTable() {
+    PhoneBookTable table;
+    table.SetSlotDescription(0, "Dom");
+    table.SetSlotNumber(0, "0123");
+    table.SetSlotDescription(1,
+                             "\xA3\xF3"
+                             "d\x9F");  // Łódź
+    table.SetSlotNumber(1, "600100200");
+    return table;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    int Run(const std::vector<std::string>& arguments) {
+        m_out.str("");
+        m_err.str("");
+        cli::Environment environment{m_out, m_err, m_serial, m_folder.path(), m_copies};
+        environment.recordInterval = std::chrono::milliseconds(0);
+        environment.interrupted = m_interrupted;
+        return cli::Run(arguments, environment);
+    }
+
+    TemporaryDirectory m_folder;
+    RecordingSerialLayer m_serial;
+    storage::TableCopies m_copies{m_folder.File("kopie")};
+    std::function<bool()> m_interrupted = [] { return false; };
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
+    storage::WriteTableFile(SmallTable());
+    PhoneBookTable spoilt = SmallTable();
+    spoilt.SetSlotNumber(7, "12a");
+    storage::WriteTableFile(spoilt, "zepsuty.dat");
+    WriteFileBytes("kontakty.vcf", ContactFixture("nokia_2.1_latin2_cp1250.vcf"));
+    WriteFileBytes("obrazek.csv", ContactFixture("broken_picture.csv"));
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        const char* out;  // a part of what goes to the standard output
+        const char* err;  // and to the error output
+    } cases[] = {
+        {{}, cli::WrongUsage, "", "Użycie: programator-cli POLECENIE"},
+        {{"--help"}, cli::Success, "Użycie: programator-cli POLECENIE", ""},
+        {{"-h"}, cli::Success, "Kod wyjścia: 0", ""},
+        {{"--version"}, cli::Success, "programator-cli 2.0", ""},
+        {{"zrób"}, cli::WrongUsage, "", "nieznane polecenie „zrób”"},
+        {{"check"}, cli::Success, "Wszystkie pozycje mieszczą się", ""},
+        {{"check", "zepsuty.dat"}, cli::Failure, "Nr telefonu na pozycji 7 musi być liczbą", ""},
+        {{"check", "nie-ma.dat"}, cli::FileError, "", "nie-ma.dat: File not found"},
+        {{"check", "a", "b"}, cli::WrongUsage, "", "za dużo plików: b"},
+        {{"check", "--port", "COM1"}, cli::WrongUsage, "", "nieznana opcja --port"},
+        {{"send"}, cli::WrongUsage, "", "send wymaga opcji --port NAZWA"},
+        {{"send", "--port"}, cli::WrongUsage, "", "opcja --port wymaga wartości"},
+        {{"send", "--port", "COM1", "zepsuty.dat"},
+         cli::Failure,
+         "",
+         "Nr telefonu na pozycji 7 musi być liczbą"},
+        {{"send", "--port", "COM1", "nie-ma.dat"}, cli::FileError, "", "File not found"},
+        {{"import"}, cli::WrongUsage, "", "brak pliku kontaktów"},
+        {{"import", "kontakty.vcf", "--from", "128"}, cli::WrongUsage, "", "z zakresu 0-127"},
+        {{"import", "kontakty.vcf", "--from", "1", "--replace"},
+         cli::WrongUsage,
+         "",
+         "wykluczają się"},
+        {{"import", "kontakty.vcf", "--columns", "1"}, cli::WrongUsage, "", "--columns"},
+        {{"import", "obrazek.csv", "--into", "nowy.dat"},
+         cli::FileError,
+         "",
+         "To nie jest plik kontaktów"},
+        {{"import", "nie-ma.vcf", "--into", "nowy.dat"},
+         cli::FileError,
+         "",
+         "Nie można odczytać pliku: File not found"},
+        {{"export"}, cli::WrongUsage, "", "podaj jedno z --csv PLIK albo --vcard PLIK"},
+        {{"export", "--csv", "a.csv", "--vcard", "a.vcf"}, cli::WrongUsage, "", "podaj jedno"},
+        {{"export", "--vcard", "a.vcf", "--all"}, cli::WrongUsage, "", "--all dotyczy tylko --csv"},
+        {{"export", "nie-ma.dat", "--csv", "a.csv"}, cli::FileError, "", "File not found"},
+        {{"export", "--csv", "brak-folderu/a.csv"},
+         cli::FileError,
+         "",
+         "nie można zapisać pliku brak-folderu/a.csv"},
+        {{"ports"}, cli::Failure, "", "nie wyszukuje jeszcze portów"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& word : c.arguments) {
+            line += word + " ";
+        }
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Run(c.arguments), c.code);
+        EXPECT_NE(m_out.str().find(c.out), std::string::npos) << m_out.str();
+        EXPECT_NE(m_err.str().find(c.err), std::string::npos) << m_err.str();
+    }
+    // No run went as far as the port.
+    EXPECT_TRUE(m_serial.calls.empty());
+    EXPECT_FALSE(fs::exists("nowy.dat"));
+}
+
+TEST_F(CommandLineTest, ImportStoresTheRowsSavesAndKeepsACopyOfTheOldFile) {
+    storage::WriteTableFile(SmallTable());
+    const std::string before = ReadFileBytes(storage::DataFileName);
+    WriteFileBytes("kontakty.csv", ContactFixture("spreadsheet_pl_cp1250.csv"));
+    // One row has an extension and stays out: the exit code says so.
+    EXPECT_EQ(Run({"import", "kontakty.csv", "--from", "10"}), cli::Failure);
+    EXPECT_EQ(m_out.str(),
+              "10\tŁukasz Żółć\t600123456\n"
+              "11\tGęślą jaźń; sąsi\t221112233\t(opis skrócony do 16 znaków, zmieniony numer "
+              "kierunkowy)\n"
+              "12\tPogotowie\t999\n"
+              "13\tCiocia Jadzia z\t341234567\t(opis skrócony do 16 znaków)\n");
+    EXPECT_NE(m_err.str().find("pominięto: Biuro 22 555 11 00 wew. 12: numer z numerem "
+                               "wewnętrznym"),
+              std::string::npos);
+    PhoneBookTable table;
+    storage::LoadTable(table);
+    EXPECT_EQ(table.GetSlotDescription(10), "\xA3ukasz \xAF\xF3\xB3\xE6");
+    EXPECT_EQ(table.GetSlotDescription(0), "Dom");
+    const auto copies = m_copies.List();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(copies[0].path), before);
+
+    // The whole table replaced by the phone's cards: every row goes in.
+    WriteFileBytes("telefon.vcf", ContactFixture("nokia_2.1_latin2_cp1250.vcf"));
+    EXPECT_EQ(Run({"import", "telefon.vcf", "--replace", "--into", "inny.dat"}), cli::Success);
+    storage::LoadTable(table, "inny.dat");
+    EXPECT_EQ(table.GetSlotDescription(0),
+              "Ja\x9C Ma\xB3"
+              "ecka");
+    EXPECT_EQ(table.GetSlotNumber(2), "609876543");
+    EXPECT_EQ(table.GetSlotDescription(3), "");
+
+    // Columns the user picks in a file the import does not know.
+    WriteFileBytes("lista.csv", "kto;uwagi;gdzie\r\nAnna;x;600100200\r\n");
+    EXPECT_EQ(Run({"import", "lista.csv", "--into", "lista.dat", "--columns", "1,3"}),
+              cli::Success);
+    storage::LoadTable(table, "lista.dat");
+    EXPECT_EQ(table.GetSlotDescription(0), "Anna");
+    EXPECT_EQ(table.GetSlotNumber(0), "600100200");
+}
+
+TEST_F(CommandLineTest, ExportWritesTheFilesAsTheWindowDoes) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"export", "--csv", "tabela.csv"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("tabela.csv"), contacts::FormatCsvExport(SmallTable(), false));
+    EXPECT_EQ(Run({"export", "--csv=wszystkie.csv", "--all"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("wszystkie.csv"), contacts::FormatCsvExport(SmallTable(), true));
+    EXPECT_EQ(Run({"export", storage::DataFileName, "--vcard", "tabela.vcf"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("tabela.vcf"), contacts::FormatVCardExport(SmallTable()));
+}
+
+TEST_F(CommandLineTest, SendRunsTheWholeTableOutAndKeepsWhatWentOut) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"send", "--port", "COM2"}), cli::Success);
+    EXPECT_EQ(m_serial.calls.front().path, m_folder.path() + "/ttyS1");
+    EXPECT_EQ(m_serial.Written(), device::RecordStream(SmallTable()));
+    EXPECT_EQ(m_serial.HeldPorts(), 0);
+    const std::string err = m_err.str();
+    EXPECT_NE(err.find("Wysłano pozycję 0\nWysłano pozycję 1\n"), std::string::npos);
+    EXPECT_NE(err.find("Wysłano pozycję 127\nKoniec zapisywania pamięci\n"), std::string::npos);
+    const auto copies = m_copies.List();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].kind, storage::CopyKind::Sent);
+    EXPECT_EQ(ReadFileBytes(copies[0].path), storage::FormatTableFile(SmallTable()));
+}
+
+TEST_F(CommandLineTest, SendFailsWhenThePortFailsOrARecordDoesNotGoOut) {
+    storage::WriteTableFile(SmallTable());
+    m_serial.failOpen = true;
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::PortFailure);
+    EXPECT_NE(m_err.str().find("programator-cli: błąd: Niewłaściwa nazwa portu"),
+              std::string::npos);
+    m_serial.failOpen = false;
+    m_serial.failWriteFrom = 10;  // the fourth record's first field
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Failure);
+    EXPECT_NE(m_err.str().find("Wysłano pozycję 2\nprogramator-cli: błąd: "), std::string::npos)
+        << m_err.str();
+    EXPECT_EQ(m_err.str().find("Koniec zapisywania pamięci"), std::string::npos);
+    m_serial.failWriteFrom = 0;
+    m_serial.failDrain = true;  // the last record stays in the port's queue
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Failure);
+    EXPECT_TRUE(m_copies.List().empty());
+}
+
+TEST_F(CommandLineTest, AnInterruptedRunStopsAndKeepsTheLastPositionSent) {
+    storage::WriteTableFile(SmallTable());
+    int asked = 0;
+    m_interrupted = [&asked] { return ++asked > 3; };
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Failure);
+    EXPECT_EQ(m_serial.Written(), device::RecordStream(SmallTable()).substr(0, 3 * 33));
+    EXPECT_EQ(m_serial.HeldPorts(), 0);
+    EXPECT_NE(m_err.str().find("Programowanie przerwane po pozycji 2"), std::string::npos);
+    const auto copies = m_copies.List();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].kind, storage::CopyKind::Interrupted);
+    EXPECT_EQ(copies[0].lastPosition, 2);
+}
+
+}  // namespace
