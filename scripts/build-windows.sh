@@ -112,7 +112,7 @@ cmake -S "$source_dir" -B "$program_dir" -G Ninja \
         die "configuring the cross build failed"
     }
 rm -f "$out.program-configure.log"
-cmake --build "$program_dir" -j "$jobs" --target programator
+cmake --build "$program_dir" -j "$jobs" --target programator programator-cli
 
 exe="$program_dir/programator.exe"
 [ -f "$exe" ] || die "no $exe"
@@ -120,6 +120,14 @@ subsystem=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n "s/^Subsystem\s*//p")
 case "$subsystem" in
 *"(Windows GUI)"*) ;;
 *) die "programator.exe is not a program of the window subsystem ($subsystem)" ;;
+esac
+# The command line beside it is a console program.
+cli_exe="$program_dir/programator-cli.exe"
+[ -f "$cli_exe" ] || die "no $cli_exe"
+subsystem=$(x86_64-w64-mingw32-objdump -p "$cli_exe" | sed -n "s/^Subsystem\s*//p")
+case "$subsystem" in
+*"(Windows CUI)"*) ;;
+*) die "programator-cli.exe is not a console program ($subsystem)" ;;
 esac
 
 # --- The staged folder ------------------------------------------------------------
@@ -141,6 +149,7 @@ mkdir -p "$stage/platforms" "$stage/styles"
 # The files as they are installed: <source> <place in the folder>.
 files=(
     "$exe" programator.exe
+    "$cli_exe" programator-cli.exe
     "$qt_prefix/bin/Qt6Core.dll" Qt6Core.dll
     "$qt_prefix/bin/Qt6Gui.dll" Qt6Gui.dll
     "$qt_prefix/bin/Qt6Widgets.dll" Qt6Widgets.dll

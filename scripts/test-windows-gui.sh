@@ -490,6 +490,7 @@ Programator/licenses/programator-2.0-source.tar.gz
 Programator/licenses/qt6-base-copyright.txt
 Programator/licenses/winpthreads.txt
 Programator/platforms/qwindows.dll
+Programator/programator-cli.exe
 Programator/programator.exe
 Programator/styles/qwindowsvistastyle.dll"
 zip_listing=$(zipinfo -1 "$zip_file" | grep -v '/$' | LC_ALL=C sort)
@@ -624,7 +625,7 @@ fi
 guard
 installed=1
 "$wine" "$setup" /S >"$results/setup.log" 2>&1 || installed=0
-expected_files=(programator.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll platforms/qwindows.dll
+expected_files=(programator.exe programator-cli.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll platforms/qwindows.dll
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
     README.txt LICENSE.txt uninstall.exe)
 for file in GCC-runtime-exception-3.1.txt LGPL-3.0.txt Qt-third-party.txt SOURCES.txt \
@@ -642,6 +643,20 @@ else
     fail "installer /S installs into Program Files\\Programator" "status $installed, missing: ${missing[*]}"
 fi
 (cd "$install_dir" 2>/dev/null && find . -type f | sort) >"$results/installed-files.txt" || true
+
+# programator-cli.exe beside it: a console program that answers in Polish.
+guard
+cli_status=0
+cli_help=$(cd "$results" && timeout 60 "$wine" "$install_dir/programator-cli.exe" --help \
+    2>"$results/cli-help.log" | tr -d '\r') || cli_status=$?
+cli_subsystem=$(x86_64-w64-mingw32-objdump -p "$install_dir/programator-cli.exe" 2>/dev/null |
+    sed -n 's/^Subsystem\s*//p')
+if [ $cli_status -eq 0 ] && grep -qF 'Użycie: programator-cli POLECENIE' <<<"$cli_help" &&
+    [[ "$cli_subsystem" == *"(Windows CUI)"* ]]; then
+    pass "programator-cli.exe: a console program beside programator.exe, --help in Polish"
+else
+    fail "programator-cli.exe" "status $cli_status, subsystem $cli_subsystem"
+fi
 
 if [ -f "$shortcut" ]; then
     # The working folder is one of the link's UTF-16 strings.

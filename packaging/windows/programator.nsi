@@ -9,7 +9,8 @@
 ;   /DOUTFILE=<setup.exe>       the installer to write
 ;   /DINSTALLED_KIB=<size>      the size of the installed files, in KiB
 ;
-; It installs for all users of the computer, into Program Files\Programator,
+; It installs for all users of the computer, into Program Files\Programator
+; (programator.exe, and the console program programator-cli.exe beside it),
 ; and so asks for administrator rights. The Start-menu entry is made in the
 ; Start menu of all users and starts the program in the Documents folder of
 ; whoever starts it (its working folder is %USERPROFILE%\Documents, which the
