@@ -43,6 +43,17 @@ number=$(head -1 "$work/display")
 export DISPLAY=":$number"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
+# Under AddressSanitizer, what the system's libraries of a desktop session do
+# is not held against the program: the X keyboard library copies the
+# keyboard's names with strndup from buffers that the strict string checks
+# take for too short (xkb_x11_keymap_new_from_device), so those checks stay
+# off; and the D-Bus library keeps a buffer to the end, which is no leak of
+# the program's.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+    echo "leak:libdbus-1.so" >"$work/leaks.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+fi
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
