@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "contacts/export_writers.h"
 #include "device/device_record.h"
+#include "device/port_paths.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/table_copies.h"
@@ -178,7 +179,7 @@ TEST_F(CommandLineTest, ExportWritesTheFilesAsTheWindowDoes) {
 TEST_F(CommandLineTest, SendRunsTheWholeTableOutAndKeepsWhatWentOut) {
     storage::WriteTableFile(SmallTable());
     EXPECT_EQ(Run({"send", "--port", "COM2"}), cli::Success);
-    EXPECT_EQ(m_serial.calls.front().path, m_folder.path() + "/ttyS1");
+    EXPECT_EQ(m_serial.calls.front().path, device::PortPath(m_folder.path(), "COM2"));
     EXPECT_EQ(m_serial.Written(), device::RecordStream(SmallTable()));
     EXPECT_EQ(m_serial.HeldPorts(), 0);
     const std::string err = m_err.str();
