@@ -14,6 +14,9 @@ cmake -S "$source_dir" -B "$build_dir" -DPROGRAMATOR_BUILD_TESTS=ON
 cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 
+# The Debian package, built from debian/ and checked with lintian.
+bash "$source_dir/scripts/package-deb.sh" "$build_dir/debian-package"
+
 checked_dir="$source_dir/build-test-sanitized"
 cmake -S "$source_dir" -B "$checked_dir" -DPROGRAMATOR_BUILD_TESTS=ON -DPROGRAMATOR_SANITIZE=ON
 cmake --build "$checked_dir" -j "$jobs"
