@@ -169,8 +169,13 @@ void ContactsActions::ExportToVCard() {
 void ContactsActions::PrintTable() {
     const std::vector<PrintoutPage> pages =
         LayOutPrintout(PrintoutOf(m_form.Table(), m_clock(), PrintIndex->isChecked()));
-    m_dialogs->PrintWithPreview(&m_form,
-                                [&pages](QPrinter& printer) { PaintPrintout(printer, pages); });
+    const bool shown = m_dialogs->PrintWithPreview(
+        &m_form, [&pages](QPrinter& printer) { PaintPrintout(printer, pages); });
+    if (!shown) {
+        m_boxes.ShowInformation(
+            "Nie znaleziono żadnej drukarki.\n"
+            "Listę można zapisać jako dokument PDF poleceniem \"Zapisz jako PDF…\".");
+    }
 }
 
 void ContactsActions::SaveTableAsPdf() {

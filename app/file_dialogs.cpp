@@ -18,14 +18,20 @@ QString QtFileDialogs::SaveFileName(QWidget* parent, const QString& title, const
     return QFileDialog::getSaveFileName(parent, title, suggested, filter);
 }
 
-void QtFileDialogs::PrintWithPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) {
+bool QtFileDialogs::PrintWithPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) {
     QPrinter printer(QPrinter::HighResolution);
+    // Where the system has no printer at all (Windows without one installed)
+    // Qt's preview would not come up.
+    if (!printer.isValid()) {
+        return false;
+    }
     PreparePrinter(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Podgląd wydruku"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&paint](QPrinter* target) { paint(*target); });
     dialog.exec();
+    return true;
 }
 
 }  // namespace app

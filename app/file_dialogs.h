@@ -23,8 +23,8 @@ public:
                                  const QString& filter) = 0;
     // The print dialog with its preview, whose pages `paint` draws onto the
     // printer as often as the preview needs them; the user prints from it or
-    // leaves it.
-    virtual void PrintWithPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) = 0;
+    // leaves it. False, and nothing shown, when the system has no printer.
+    virtual bool PrintWithPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) = 0;
 };
 
 class QtFileDialogs : public FileDialogs {
@@ -32,7 +32,7 @@ public:
     QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filter) override;
-    void PrintWithPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
+    bool PrintWithPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 };
 
 }  // namespace app

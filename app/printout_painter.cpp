@@ -20,7 +20,7 @@ constexpr int kPdfResolution = 600;
 
 QFont PrintFont(PrintoutText::Style style) {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     switch (style) {
         case PrintoutText::Style::Title:

@@ -273,6 +273,15 @@ TEST_F(PrintWindowTest, CtrlPPrintsFromEveryControlAndNeverStartsARun) {
     EXPECT_EQ(dialogs.printDialogs, prints);
     EXPECT_FALSE(boxes.shown.empty());
 
+    // Without any printer the user is told where the list can go instead.
+    boxes.shown.clear();
+    dialogs.havePrinter = false;
+    QTest::keyClick(window->StringGrid1, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Nie znaleziono żadnej drukarki.", 0), 0u);
+    EXPECT_FALSE(window->Programming().Running());
+    dialogs.havePrinter = true;
+
     // While the input is blocked, as during a run, Ctrl+P does nothing.
     boxes.shown.clear();
     window->SetInputBlocked(true);

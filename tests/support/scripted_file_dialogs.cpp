@@ -29,14 +29,18 @@ QString ScriptedFileDialogs::SaveFileName(QWidget*, const QString& title, const 
     return Next(saveAnswers);
 }
 
-void ScriptedFileDialogs::PrintWithPreview(QWidget*, const std::function<void(QPrinter&)>& paint) {
+bool ScriptedFileDialogs::PrintWithPreview(QWidget*, const std::function<void(QPrinter&)>& paint) {
+    if (!havePrinter) {
+        return false;
+    }
     ++printDialogs;
     if (printedPdf.empty()) {
-        return;
+        return true;
     }
     QPrinter printer(QPrinter::HighResolution);
     app::PreparePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(printedPdf));
     paint(printer);
+    return true;
 }
