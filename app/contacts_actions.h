@@ -16,7 +16,7 @@ class QDialog;
 namespace storage {
 class DataFile;
 class TableCopies;
-}
+}  // namespace storage
 
 namespace app {
 

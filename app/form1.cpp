@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
@@ -78,7 +79,9 @@ void SetHint(QWidget* widget, const char* hint) {
 }  // namespace
 
 TForm1::TForm1(MessageBoxes& boxes, QWidget* parent)
-    : TForm1(boxes, device::SystemSerialLayer(), device::SystemDeviceFolder(), parent) {}
+    : TForm1(boxes, device::SystemSerialLayer(), device::SystemDeviceFolder(), parent) {
+    SetPortSettings(ProgramSettings());
+}
 
 TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::string& deviceFolder,
                QWidget* parent)
@@ -282,6 +285,8 @@ void TForm1::CreateControls() {
     RadioButton1->setChecked(true);
     RadioButton2 = radio("RadioButton2", "COM2", 368);
     RadioButton3 = radio("RadioButton3", "COM3", 392);
+    m_previousPort = RadioButton1;
+    CreatePortChoice();
     Button2 = button("Button2", "Wyczyść", Scaled(664, 224, 75, 25),
                      "Wyczyszczenie okreslonej pozycji tabeli ");
     Button3 = button("Button3", "&Zapis na dysk", Scaled(656, 496, 89, 25),
@@ -356,12 +361,13 @@ void TForm1::ConnectHandlers() {
     for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
         connect(radio, &QRadioButton::toggled, this, [this] { UpdateRadioTabStops(); });
     }
+    ConnectPortChoice();
 }
 
 void TForm1::SetTabOrder() {
-    const QList<QWidget*> order = {StringGrid1,  Edit1,        Edit2,   Edit3,
-                                   BitBtn1,      CheckBox1,    Button1, RadioButton1,
-                                   RadioButton2, RadioButton3, Button2, Button3};
+    const QList<QWidget*> order = {StringGrid1,  Edit1,   Edit2,        Edit3,        BitBtn1,
+                                   CheckBox1,    Button1, RadioButton1, RadioButton2, RadioButton3,
+                                   RadioButton4, Button2, Button3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
@@ -370,7 +376,7 @@ void TForm1::SetTabOrder() {
 
 void TForm1::UpdateRadioTabStops() {
     // Of the radio buttons only the checked one is a Tab stop.
-    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
+    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
         radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }

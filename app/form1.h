@@ -15,10 +15,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSettings;
 class QTimer;
 class QUndoStack;
 
 namespace device {
+class PortList;
 class ProgrammingRun;
 class RunWindow;
 class SerialLayer;
@@ -72,6 +74,21 @@ public:
     // the same, by a screen reader's press action, say, starts nothing.
     void SetInputBlocked(bool blocked);
     bool InputBlocked() const;
+
+    // The ports the port chooser lists: the system's, unless a test hands
+    // in a list of its own.
+    void SetPortList(device::PortList& ports);
+    // Where the other port is remembered; none, as in tests, keeps it for
+    // the window's life only. The window reads the port remembered there.
+    void SetPortSettings(std::unique_ptr<QSettings> settings);
+    // The program's own settings: the registry on Windows, ~/.config
+    // elsewhere.
+    static std::unique_ptr<QSettings> ProgramSettings();
+    // The other port, the fourth choice's; empty until one is chosen.
+    const std::string& OtherPort() const { return m_otherPort; }
+    // Opens the port chooser; true when a port was chosen, which the fourth
+    // choice then shows, checked.
+    bool ChooseOtherPort();
 
     // Event handlers.
     void FormActivate();
@@ -142,6 +159,11 @@ public:
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
+    // The fourth choice: any other port, and the button that opens the port
+    // chooser; both in free space of the port group, no Tab stops of their
+    // own but the checked choice.
+    QRadioButton* RadioButton4;
+    QPushButton* PortButton;
     QPushButton* Button2;
     QPushButton* Button3;
     QTimer* Timer1;
@@ -173,6 +195,10 @@ private:
     // A stored or cleared slot, announced to screen readers.
     void AnnounceSlot(const char* what, int position);
     void UpdateRadioTabStops();
+    void CreatePortChoice();
+    void ConnectPortChoice();
+    void RadioButton4Click();
+    void ShowOtherPort();
     void PlaceOnScreen();
     QRect Scaled(int left, int top, int width, int height) const;
     template <typename Handler>
@@ -201,8 +227,16 @@ private:
     bool m_placed = false;
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_canvas = nullptr;
-    // COM1 to COM3, for screen readers the group "Port"; it draws nothing.
+    // COM1 to COM3 and the other port, for screen readers the group "Port";
+    // it draws nothing.
     QWidget* m_portGroup = nullptr;
+    device::PortList* m_portList = nullptr;
+    std::unique_ptr<QSettings> m_settings;
+    std::string m_otherPort;
+    // The one of COM1 to COM3 that was checked last, to go back to when the
+    // chooser is cancelled with no other port.
+    QRadioButton* m_previousPort = nullptr;
+    bool m_otherCheckedAtPress = false;
 };
 
 }  // namespace app

@@ -109,7 +109,7 @@ void TForm1::SetAccessibleRole(QWidget* widget, int role) {
 }
 
 void TForm1::SetAccessibleTexts() {
-    // COM1 to COM3 choose the port.
+    // COM1 to COM3 and the other port choose the port.
     m_portGroup->setAccessibleName(QStringLiteral("Port"));
 
     NameByLabel(Edit1, Label1);

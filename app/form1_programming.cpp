@@ -106,6 +106,9 @@ void TForm1::OpenPort() {
     if (RadioButton3->isChecked()) {
         portName = "COM3";
     }
+    if (RadioButton4->isChecked()) {
+        portName = m_otherPort;
+    }
     m_run->OpenPort(portName);
 }
 

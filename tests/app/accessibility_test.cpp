@@ -393,8 +393,8 @@ TEST_F(AccessibilityTest, DuringARunAScreenReadersActionsChangeNoControl) {
     EXPECT_EQ(state(), (std::vector<std::string>{"check", "-", "COM2", "-", "7", "Jan"}));
 }
 
-// The window is read as a window (not as a filler), and COM1 to COM3 as the
-// choices of a group named "Port", within the window.
+// The window is read as a window (not as a filler), and COM1 to COM3 and the
+// other port as the choices of a group named "Port", within the window.
 TEST_F(AccessibilityTest, TheWindowIsAWindowAndThePortsAreAGroupNamedPort) {
     window->show();  // hidden controls have no place on the screen
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -410,9 +410,9 @@ TEST_F(AccessibilityTest, TheWindowIsAWindowAndThePortsAreAGroupNamedPort) {
     EXPECT_EQ(group->role(), QAccessible::Grouping);
     EXPECT_EQ(group->text(QAccessible::Name).toStdString(), "Port");
     QRadioButton* const radios[] = {window->RadioButton1, window->RadioButton2,
-                                    window->RadioButton3};
-    ASSERT_EQ(group->childCount(), 3);
-    for (int i = 0; i < 3; ++i) {
+                                    window->RadioButton3, window->RadioButton4};
+    ASSERT_EQ(group->childCount(), 4);
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         QAccessibleInterface* child = group->child(i);
         ASSERT_NE(child, nullptr);
