@@ -12,7 +12,6 @@
 // is written into the same folder.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,7 +34,6 @@
 #include "device/device_record.h"
 #include "device/port_paths.h"
 #include "device/serial_layer.h"
-#include "device/serial_layer_posix.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 
@@ -225,14 +223,10 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     PrintedMessageBoxes boxes;
-    // socat keeps the port side of the line open, which the serial layer
-    // counts as another program holding the port: the benchmark's layer
-    // looks for holders in an empty process folder and keeps its lock file
-    // in the line's folder, and times the run as the program makes it.
-    const std::string noProcesses = devices + "/no-processes";
-    mkdir(noProcesses.c_str(), 0700);
-    device::TermiosSerialLayer serial(device::WriteTimeoutMs, devices, noProcesses);
-    TForm1 window(boxes, serial, devices);
+    // The program's own serial layer, with the system's lock folder and
+    // process folder: socat, which keeps the port side of its line open, is
+    // the line's far end and holds no port of its own.
+    TForm1 window(boxes, device::SystemSerialLayer(), devices);
     FillTable(window.Table());
     // The window loads the data file when it first comes up: the same table.
     ReplaceFileContent(DataFileName, FormatTableFile(window.Table()));
