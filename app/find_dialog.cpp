@@ -51,9 +51,10 @@ void FindDialog::Search(bool forward) {
         m_result->setText(QStringLiteral("Wpisz szukany tekst."));
         return;
     }
-    const bool found = m_findSlot(m_text->text(), forward);
-    m_result->setText(found ? QString()
-                            : QStringLiteral("Nie znaleziono: „%1”").arg(m_text->text()));
+    // The slot found is named here too: the grid's selection may not show
+    // while the dialog has the focus.
+    const std::optional<QString> found = m_findSlot(m_text->text(), forward);
+    m_result->setText(found ? *found : QStringLiteral("Nie znaleziono: „%1”").arg(m_text->text()));
 }
 
 }  // namespace app

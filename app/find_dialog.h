@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -15,14 +16,15 @@ namespace app {
 // slot that holds the text. It stays open beside the grid until closed.
 class FindDialog : public QDialog {
 public:
-    // `find` moves the grid and tells whether a slot was found.
-    using Finder = std::function<bool(const QString& text, bool forward)>;
+    // `find` moves the grid and tells which slot it found, as the dialog
+    // shows it ("Pozycja 5: Dom, 0123"); none when no slot holds the text.
+    using Finder = std::function<std::optional<QString>(const QString& text, bool forward)>;
     FindDialog(Finder find, QWidget* parent);
 
     QLineEdit* Text() const { return m_text; }
     QPushButton* NextButton() const { return m_next; }
     QPushButton* PreviousButton() const { return m_previous; }
-    // What the last search came to: empty, or that nothing was found.
+    // What the last search came to: the slot found, or that none was.
     QLabel* Result() const { return m_result; }
 
 private:

@@ -295,9 +295,12 @@ void GridWorksheet::SwapWithAsked() {
 }
 
 void GridWorksheet::Sort(phonebook::SortKey key) {
-    // The selected slots, or the whole table when one slot or none is selected.
-    SlotRange range = SelectedRange().value_or(SlotRange{0, phonebook::SlotCount});
-    if (range.count < 2) {
+    // The selected slots, or the whole table when one slot or none is
+    // selected; then the selection stays as it was.
+    const std::optional<SlotRange> selected = SelectedRange();
+    SlotRange range = selected.value_or(SlotRange{0, phonebook::SlotCount});
+    const bool whole = range.count < 2;
+    if (whole) {
         range = SlotRange{0, phonebook::SlotCount};
     }
     SlotContents contents = phonebook::ReadContents(m_table);
@@ -305,9 +308,8 @@ void GridWorksheet::Sort(phonebook::SortKey key) {
     const QString name = key == phonebook::SortKey::Description
                              ? QStringLiteral("Sortuj według opisu")
                              : QStringLiteral("Sortuj według numeru");
-    Apply(
-        range.count == phonebook::SlotCount ? name : name + QStringLiteral(" ") + SlotsName(range),
-        contents, range);
+    Apply(whole ? name : name + QStringLiteral(" ") + SlotsName(range), contents,
+          whole ? selected.value_or(SlotRange{0, 1}) : range);
 }
 
 FindDialog* GridWorksheet::Find() const {
@@ -318,8 +320,18 @@ void GridWorksheet::ShowFind() {
     if (m_find == nullptr) {
         m_find = new FindDialog(
             // While a programming run lasts the grid stays where it is.
-            [this](const QString& text, bool forward) {
-                return m_inputBlocked() || FindNext(text, forward);
+            [this](const QString& text, bool forward) -> std::optional<QString> {
+                if (m_inputBlocked()) {
+                    return QString();
+                }
+                const std::optional<int> found = FindNext(text, forward);
+                if (!found) {
+                    return std::nullopt;
+                }
+                return QStringLiteral("Pozycja %1: %2, %3")
+                    .arg(*found)
+                    .arg(ToQString(m_table.GetSlotDescription(*found)),
+                         ToQString(m_table.GetSlotNumber(*found)));
             },
             m_window);
         // Beside the grid, over the window's free right part, so that the
@@ -337,7 +349,7 @@ void GridWorksheet::ShowFind() {
     m_find->Text()->selectAll();
 }
 
-bool GridWorksheet::FindNext(const QString& text, bool forward) {
+std::optional<int> GridWorksheet::FindNext(const QString& text, bool forward) {
     const auto range = SelectedRange();
     const int from = range ? range->first : -1;
     const std::optional<int> found = phonebook::FindSlot(
@@ -346,7 +358,7 @@ bool GridWorksheet::FindNext(const QString& text, bool forward) {
     if (found) {
         Select(SlotRange{*found, 1});
     }
-    return found.has_value();
+    return found;
 }
 
 void GridWorksheet::ShowRepeatedNumbers() {

@@ -58,9 +58,9 @@ public:
     void SwapWithAsked();
     void Sort(phonebook::SortKey key);
     void ShowFind();
-    // Moves the grid to the next or previous slot that holds the text;
-    // false when none does.
-    bool FindNext(const QString& text, bool forward);
+    // Moves the grid to the next or previous slot that holds the text and
+    // returns it; none when no slot does.
+    std::optional<int> FindNext(const QString& text, bool forward);
     void ShowRepeatedNumbers();
 
     // Asks the position to swap the current slot with; none when the user

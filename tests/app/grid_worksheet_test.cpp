@@ -311,6 +311,7 @@ TEST_F(GridWorksheetTest, SwapFindAndRepeatedNumbers) {
     find->Text()->setText(QStringLiteral("lodz"));
     find->NextButton()->click();
     EXPECT_EQ(grid->currentIndex().row(), 100);
+    EXPECT_EQ(find->Result()->text(), QStringLiteral("Pozycja 100: ŁÓDŹ dom, 426"));
     find->NextButton()->click();
     EXPECT_EQ(grid->currentIndex().row(), 127);
     find->NextButton()->click();
