@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace device {
+class PortList;
 class SerialLayer;
-}
+}  // namespace device
 namespace storage {
 class TableCopies;
 }
@@ -44,6 +45,8 @@ struct Environment {
     // Asked between the records of a run: true once the user asked it to
     // stop (Ctrl+C).
     std::function<bool()> interrupted = [] { return false; };
+    // The system's serial ports, where the program can list them.
+    device::PortList* ports = nullptr;
 };
 
 // Runs the command line (the words after the program's name, UTF-8) and

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "device/port_list.h"
 #include "device/port_paths.h"
 #include "device/serial_layer.h"
 #include "storage/table_copies.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     cli::Environment environment{std::cout, std::cerr, device::SystemSerialLayer(),
                                  device::SystemDeviceFolder(), copies};
     environment.interrupted = [] { return g_interrupted != 0; };
+#ifdef _WIN32
+    environment.ports = &device::SystemPortList();
+#endif
     const int code = cli::Run(Arguments(argc, argv), environment);
     std::cout.flush();
     return code;

@@ -59,19 +59,6 @@ private:
     int m_lastSent = -1;
 };
 
-// "/dev/ttyUSB0": the folder and the name in it; other names as they stand.
-void SplitPortPath(const std::string& port, std::string& folder, std::string& name) {
-#ifndef _WIN32
-    const std::size_t slash = port.rfind('/');
-    if (!port.empty() && port.front() == '/' && slash != 0) {
-        folder = port.substr(0, slash);
-        name = port.substr(slash + 1);
-        return;
-    }
-#endif
-    name = port;
-}
-
 }  // namespace
 
 int SendCommand(const CommandWords& words, Environment& environment) {
@@ -96,17 +83,14 @@ int SendCommand(const CommandWords& words, Environment& environment) {
         return FileError;
     }
 
-    std::string folder = environment.deviceFolder;
-    std::string name;
-    SplitPortPath(*port, folder, name);
     StreamRunWindow window(environment.err);
     bool interrupted = false;
     {
-        device::ProgrammingRun run(environment.serial, folder, window);
+        device::ProgrammingRun run(environment.serial, environment.deviceFolder, window);
         if (!run.CheckSlots(table)) {
             return Failure;
         }
-        run.OpenPort(name);
+        run.OpenPort(*port);
         if (run.PortError()) {
             return PortFailure;
         }

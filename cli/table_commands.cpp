@@ -7,6 +7,7 @@
 #include "contacts/export_writers.h"
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
+#include "device/port_list.h"
 #include "device/run_messages.h"
 #include "phonebook/parse_integer.h"
 #include "phonebook/phone_book_table.h"
@@ -258,15 +259,29 @@ int PortsCommand(const CommandWords& words, Environment& environment) {
         return Usage(environment,
                      words.Error().empty() ? "ports nie przyjmuje argumentów" : words.Error());
     }
-    environment.err << "Ta wersja programu nie wyszukuje jeszcze portów szeregowych.\n"
-                    << "Port podaje się nazwą: COM1, COM2, COM3";
-#ifdef _WIN32
-    environment.err << " albo inną nazwą portu COM z Menedżera urządzeń.\n";
-#else
-    environment.err << " (pierwsze trzy porty szeregowe komputera)\n"
-                    << "albo ścieżką urządzenia, np. --port /dev/ttyUSB0.\n";
-#endif
-    return Failure;
+    if (environment.ports == nullptr) {
+        environment.err << "Ta wersja programu nie wyszukuje portów szeregowych w tym systemie.\n"
+                        << "Port podaje się nazwą: COM1, COM2, COM3 (pierwsze trzy porty\n"
+                        << "szeregowe komputera), nazwą urządzenia (np. ttyUSB0) albo ścieżką\n"
+                        << "(np. /dev/ttyUSB0, /dev/serial/by-id/...).\n";
+        return Failure;
+    }
+    std::vector<device::ListedPort> ports = environment.ports->Ports();
+    if (ports.empty()) {
+        environment.err << "Nie znaleziono żadnego portu szeregowego\n";
+        return Failure;
+    }
+    device::SortPorts(ports);
+    for (const device::ListedPort& port : ports) {
+        std::string row = device::PortRowText(port);
+        // The stable name, on a line of its own in the chooser, indented here.
+        for (std::size_t at = row.find('\n'); at != std::string::npos;
+             at = row.find('\n', at + 1)) {
+            row.insert(at + 1, "    ");
+        }
+        environment.out << row << "\n";
+    }
+    return Success;
 }
 
 }  // namespace cli

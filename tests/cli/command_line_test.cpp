@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "contacts/export_writers.h"
 #include "device/device_record.h"
+#include "device/port_list.h"
 #include "device/port_paths.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
@@ -35,6 +36,12 @@ PhoneBookTable SmallTable() {
     return table;
 }
 
+class ListedPorts : public device::PortList {
+public:
+    std::vector<device::ListedPort> Ports() override { return ports; }
+    std::vector<device::ListedPort> ports;
+};
+
 class CommandLineTest : public ::testing::Test {
 protected:
     int Run(const std::vector<std::string>& arguments) {
@@ -43,6 +50,7 @@ protected:
         cli::Environment environment{m_out, m_err, m_serial, m_folder.path(), m_copies};
         environment.recordInterval = std::chrono::milliseconds(0);
         environment.interrupted = m_interrupted;
+        environment.ports = m_ports;
         return cli::Run(arguments, environment);
     }
 
@@ -50,6 +58,7 @@ protected:
     RecordingSerialLayer m_serial;
     storage::TableCopies m_copies{m_folder.File("kopie")};
     std::function<bool()> m_interrupted = [] { return false; };
+    device::PortList* m_ports = nullptr;
     std::ostringstream m_out;
     std::ostringstream m_err;
 };
@@ -107,7 +116,8 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
          cli::FileError,
          "",
          "nie można zapisać pliku brak-folderu/a.csv"},
-        {{"ports"}, cli::Failure, "", "nie wyszukuje jeszcze portów"},
+        {{"ports"}, cli::Failure, "", "nie wyszukuje portów szeregowych w tym systemie"},
+        {{"ports", "COM1"}, cli::WrongUsage, "", "ports nie przyjmuje argumentów"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -122,6 +132,21 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
     // No run went as far as the port.
     EXPECT_TRUE(m_serial.calls.empty());
     EXPECT_FALSE(fs::exists("nowy.dat"));
+}
+
+TEST_F(CommandLineTest, PortsListsTheSystemsPortsUsbAdaptersFirst) {
+    ListedPorts list;
+    m_ports = &list;
+    EXPECT_EQ(Run({"ports"}), cli::Failure);
+    EXPECT_EQ(m_err.str(), "Nie znaleziono żadnego portu szeregowego\n");
+    list.ports = {{"COM10", "", "", false},
+                  {"COM2", "Port komunikacyjny", "", false},
+                  {"COM7", "USB-SERIAL CH340", "USB\\VID_1A86", true}};
+    EXPECT_EQ(Run({"ports"}), cli::Success);
+    EXPECT_EQ(m_out.str(),
+              "COM7 — USB-SERIAL CH340\n    USB\\VID_1A86\n"
+              "COM2 — Port komunikacyjny\n"
+              "COM10\n");
 }
 
 TEST_F(CommandLineTest, ImportStoresTheRowsSavesAndKeepsACopyOfTheOldFile) {
