@@ -15,7 +15,8 @@
 #
 # The serial layer's tests find their lines in the environment:
 # PROGRAMATOR_TEST_COM1_RECEIVED names (as a Windows path) the file that
-# receives every byte written to COM1, PROGRAMATOR_TEST_COM2_STALLED says that
+# receives every byte written to COM1 (PROGRAMATOR_TEST_COM10_RECEIVED the
+# same for COM10), PROGRAMATOR_TEST_COM2_STALLED says that
 # nobody reads COM2's far end. Without them those tests are skipped.
 #
 # COM1's line settings are checked on the Linux side as well: the port is
@@ -48,6 +49,8 @@ if [ "${1:-}" = "--run-tests" ]; then
     windows_path() { printf 'Z:%s' "${1//\//\\}"; }
     export PROGRAMATOR_TEST_COM1_RECEIVED
     PROGRAMATOR_TEST_COM1_RECEIVED=$(windows_path "$PROGRAMATOR_WINE_COM1_RECEIVED")
+    export PROGRAMATOR_TEST_COM10_RECEIVED
+    PROGRAMATOR_TEST_COM10_RECEIVED=$(windows_path "$PROGRAMATOR_WINE_COM10_RECEIVED")
     export PROGRAMATOR_TEST_COM2_STALLED=1
 
     run_test() {

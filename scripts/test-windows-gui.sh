@@ -49,6 +49,12 @@
 #                process the same serial port (it does not keep ports
 #                exclusive); the port's claim, a named mutex the program
 #                holds with the port, keeps the second copy out there too.
+#   COM10        another copy chooses the port group's fourth choice by keys
+#                (Tab to the port group, Down to "Inny…"), which opens the
+#                port chooser; it lists COM10, a pseudo terminal as well,
+#                "COM10" typed and Enter choose it, the choice shows
+#                "COM10", and Alt+P sends the records into COM10, which
+#                Windows opens only as \\.\COM10
 #
 # Every check prints PASS or FAIL (WINE for what wine cannot show); the script
 # ends with a summary and fails when any check failed. It takes about 2.5
@@ -183,15 +189,15 @@ summary() {
 
 lines="$sandbox/lines"
 mkdir -p "$lines"
-# COM1 and COM2: comN is the port side, which wine opens; comN-far is the
-# other end, where the device would be. COM3 leads to a name where there is
-# no device, a port that cannot be opened.
-for n in 1 2; do
+# COM1, COM2 and COM10: comN is the port side, which wine opens; comN-far is
+# the other end, where the device would be. COM3 leads to a name where there
+# is no device, a port that cannot be opened.
+for n in 1 2 10; do
     socat "pty,raw,echo=0,link=$lines/com$n" "pty,raw,echo=0,link=$lines/com$n-far" \
         2>"$results/socat-com$n.log" &
     background_pids+=($!)
 done
-for n in 1 2; do
+for n in 1 2 10; do
     for _ in $(seq 100); do
         [ -c "$lines/com$n" ] && [ -c "$lines/com$n-far" ] && break
         sleep 0.05
@@ -202,11 +208,14 @@ com1=$(readlink -f "$lines/com1")
 com1_far=$(readlink -f "$lines/com1-far")
 com2=$(readlink -f "$lines/com2")
 com3="$lines/no-port-here"
+com10=$(readlink -f "$lines/com10")
+com10_far=$(readlink -f "$lines/com10-far")
 port_path() {
     case $1 in
     1) echo "$com1" ;;
     2) echo "$com2" ;;
     3) echo "$com3" ;;
+    10) echo "$com10" ;;
     esac
 }
 
@@ -237,11 +246,12 @@ DISPLAY= "$wine" wineboot -i >"$results/wineboot.log" 2>&1 || {
 # The ports in the prefix's registry, written while no wineserver runs.
 system_reg="$WINEPREFIX/system.reg"
 grep -q '^\[Software\\\\Wine\\\\Ports\]' "$system_reg" || die "no Wine\\Ports key in $system_reg"
-awk -v c1="$com1" -v c2="$com2" -v c3="$com3" '
+awk -v c1="$com1" -v c2="$com2" -v c3="$com3" -v c10="$com10" '
     { print }
     index($0, "[Software\\\\Wine\\\\Ports]") == 1 {
         if ((getline line) > 0) print line
         printf "\"COM1\"=\"%s\"\n\"COM2\"=\"%s\"\n\"COM3\"=\"%s\"\n", c1, c2, c3
+        printf "\"COM10\"=\"%s\"\n", c10
     }' "$system_reg" >"$system_reg.new"
 mv "$system_reg.new" "$system_reg"
 grep -A4 '^\[Software\\\\Wine\\\\Ports\]' "$system_reg" | grep -qF "\"COM1\"=\"$com1\"" ||
@@ -268,7 +278,7 @@ ports_ok() {
         esac
     done
     shopt -u nullglob
-    for n in 1 2 3; do
+    for n in 1 2 3 10; do
         [ "$(readlink -f "$WINEPREFIX/dosdevices/com$n")" = "$(port_path $n)" ] || {
             say "com$n does not lead to $(port_path $n)"
             return 1
@@ -1122,6 +1132,74 @@ fi
 
 keys_to "$main" alt+F4
 wait_gone "$main" 15 || kill "$first_pid" 2>/dev/null || true
+
+# --- COM10 through the port chooser ------------------------------------------------
+
+say "--- COM10, chosen in the port chooser by keys"
+run3="$sandbox/run3"
+mkdir -p "$run3"
+cp "$run1/dane.dat" "$run3/dane.dat"
+received10="$results/received-com10.bin"
+"$host/programator_line_reader" "$com10_far" "$received10" "$results/received-com10-times.txt" \
+    330 90 >"$sandbox/reader10.out" 2>"$results/reader10.log" &
+reader10_pid=$!
+background_pids+=("$reader10_pid")
+for _ in $(seq 50); do
+    grep -q ready "$sandbox/reader10.out" 2>/dev/null && break
+    sleep 0.1
+done
+mains_before=$(windows_named 'Programator elektronicznej')
+start_program "$run3" "$results/program-3.log" "$exe"
+third_pid=$started_pid
+if third=$(wait_window 'Programator elektronicznej' 60 "$mains_before"); then
+    sleep 1
+    # The grid has the focus; seven Tabs reach COM1, the checked port, and
+    # Down goes on to COM2, COM3 and the fourth choice, which opens the chooser.
+    keys_to "$third" Tab Tab Tab Tab Tab Tab Tab Down Down Down
+    if chooser=$(wait_window '^Wybór portu$' 20); then
+        sleep 0.5
+        shot 10-port-chooser
+        text=$(read_text 10-port-chooser "$chooser")
+        if text_has "$text" "COM10"; then
+            pass "the port chooser lists COM10" "read: $text"
+        else
+            fail "the port chooser lists COM10" "read: $text"
+        fi
+        keys_to "$chooser" ctrl+a C O M 1 0 Return
+        wait_gone "$chooser" 10 || fail "the port chooser takes COM10" "it stays open"
+        sleep 0.5
+        shot 10-com10-chosen
+        text=$(read_text 10-com10-chosen "$third" 680 330 90 30)
+        if text_has "$text" "COM10"; then
+            pass "the fourth choice shows COM10" "read: $text"
+        else
+            fail "the fourth choice shows COM10" "read: $text"
+        fi
+        guard
+        keys_to "$third" alt+p
+        if box=$(wait_window '^Information$' 20); then
+            keys_to "$box" Return
+            wait_gone "$box" 10 || true
+        fi
+        wait "$reader10_pid" 2>/dev/null || true
+        expected10=$(head -c 330 "$expected_stream" | od -An -tx1 | tr -d ' \n')
+        got10=$(od -An -tx1 "$received10" 2>/dev/null | tr -d ' \n')
+        if [ -n "$got10" ] && [ "$got10" = "$expected10" ]; then
+            pass "the run on COM10 sends the records into it" "the first 10 records, byte for byte"
+        else
+            shot 10-com10-run
+            fail "the run on COM10 sends the records into it" \
+                "received $(stat -c %s "$received10" 2>/dev/null || echo 0) of 330 bytes"
+        fi
+    else
+        shot 10-no-chooser
+        fail "the fourth choice opens the port chooser" "no window titled Wybór portu within 20 s"
+    fi
+    kill "$third_pid" 2>/dev/null || true
+    wait_gone "$third" 15 || true
+else
+    fail "third copy: its window comes up"
+fi
 
 summary
 [ ${#failed[@]} -eq 0 ]

@@ -21,12 +21,16 @@
 #         name would be the port itself)
 #   COM2  a line whose far end nobody reads: it fills up and stays full
 #   COM3  the same
+#   COM10 like COM1, its far end kept in a file of its own: a port with a
+#         number of two digits, which Windows opens only as \\.\COM10
 #
 # The command gets these in its environment:
 #
 #   WINEPREFIX, WINEDEBUG=-all, WINE (the wine64 loader to run programs with)
-#   PROGRAMATOR_WINE_COM1, _COM2, _COM3   Linux paths of the ports' port sides
+#   PROGRAMATOR_WINE_COM1, _COM2, _COM3, _COM10
+#                                         Linux paths of the ports' port sides
 #   PROGRAMATOR_WINE_COM1_RECEIVED        Linux path of COM1's far-end file
+#   PROGRAMATOR_WINE_COM10_RECEIVED       and of COM10's
 #   PROGRAMATOR_WINE_PORTS_OK             a command that checks the ports are
 #                                         still the pseudo terminals
 #
@@ -126,14 +130,17 @@ say "making a wine prefix in $WINEPREFIX"
 lines="$sandbox/lines"
 mkdir -p "$lines"
 : >"$lines/received-on-line-1.bin"
-# COM1: whatever is written to the port lands in the far-end file.
-socat -u "pty,raw,echo=0,link=$lines/com1" "OPEN:$lines/received-on-line-1.bin,append" &
-socat_pids+=($!)
+: >"$lines/received-on-line-10.bin"
+# COM1 and COM10: whatever is written to the port lands in the far-end file.
+for n in 1 10; do
+    socat -u "pty,raw,echo=0,link=$lines/com$n" "OPEN:$lines/received-on-line-$n.bin,append" &
+    socat_pids+=($!)
+done
 for n in 2 3; do
     socat "pty,raw,echo=0,link=$lines/com$n" "pty,raw,echo=0,link=$lines/com$n-line" &
     socat_pids+=($!)
 done
-for n in 1 2 3; do
+for n in 1 2 3 10; do
     for _ in $(seq 100); do
         [ -L "$lines/com$n" ] && break
         sleep 0.05
@@ -144,7 +151,7 @@ done
 # Each port is the pseudo terminal that socat made for it.
 ports_ok() {
     local n target
-    for n in 1 2 3; do
+    for n in 1 2 3 10; do
         target=$(readlink -f "$WINEPREFIX/dosdevices/com$n") || return 1
         case "$target" in
         /dev/pts/*) ;;
@@ -155,7 +162,7 @@ ports_ok() {
 }
 link_ports() {
     local n
-    for n in 1 2 3; do
+    for n in 1 2 3 10; do
         ln -sfn "$(readlink -f "$lines/com$n")" "$WINEPREFIX/dosdevices/com$n"
     done
 }
@@ -167,7 +174,7 @@ link_ports() {
 link_ports
 {
     printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n'
-    for n in 1 2 3; do
+    for n in 1 2 3 10; do
         printf '"COM%s"="%s"\r\n' "$n" "$(readlink -f "$lines/com$n")"
     done
 } >"$lines/ports.reg"
@@ -180,12 +187,14 @@ ports_ok || die "the ports could not be linked to pseudo terminals"
 "$wineserver" -w
 "$wineserver" -p
 "$wine" cmd /c exit >/dev/null 2>&1 || true
-ports_ok || die "wine did not keep COM1 to COM3 on the pseudo terminals"
+ports_ok || die "wine did not keep COM1 to COM3 and COM10 on the pseudo terminals"
 
 export PROGRAMATOR_WINE_COM1="$lines/com1"
 export PROGRAMATOR_WINE_COM2="$lines/com2"
 export PROGRAMATOR_WINE_COM3="$lines/com3"
+export PROGRAMATOR_WINE_COM10="$lines/com10"
 export PROGRAMATOR_WINE_COM1_RECEIVED="$lines/received-on-line-1.bin"
+export PROGRAMATOR_WINE_COM10_RECEIVED="$lines/received-on-line-10.bin"
 ports_check="$sandbox/ports-ok"
 {
     echo '#!/usr/bin/env bash'
@@ -195,7 +204,7 @@ ports_check="$sandbox/ports-ok"
 chmod +x "$ports_check"
 export PROGRAMATOR_WINE_PORTS_OK="$ports_check"
 
-say "COM1 to COM3 are $(readlink -f "$lines/com1"), $(readlink -f "$lines/com2"), $(readlink -f "$lines/com3")"
+say "COM1 to COM3 and COM10 are $(readlink -f "$lines/com1"), $(readlink -f "$lines/com2"), $(readlink -f "$lines/com3"), $(readlink -f "$lines/com10")"
 status=0
 "$@" || status=$?
 exit "$status"

@@ -79,7 +79,7 @@ TEST(PortListTest, WindowsListsTheTestLines) {
         GTEST_SKIP() << "PROGRAMATOR_TEST_COM1_RECEIVED is not set: no test line on COM1";
     }
     const std::vector<std::string> names = Names(SystemPortList().Ports());
-    for (const char* port : {"COM1", "COM2"}) {
+    for (const char* port : {"COM1", "COM2", "COM10"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), port), names.end()) << port;
     }
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "device/device_record.h"
+#include "device/port_failure.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"
@@ -208,6 +209,48 @@ TEST_F(Com1Test, AHeldPortCannotBeOpenedAgainUntilItIsClosed) {
     serial.Close(port);
     port = serial.Open(PortPath(SystemDeviceFolder(), "COM1"));
     EXPECT_NE(port, InvalidSerialHandle) << "still held after the close";
+}
+
+// COM10, whose number of two digits Windows opens only through the device
+// namespace: the whole run arrives at its far end.
+TEST(Com10Test, TheRunOnComTenSendsTheStream) {
+    const char* received = std::getenv("PROGRAMATOR_TEST_COM10_RECEIVED");
+    if (received == nullptr || *received == '\0') {
+        GTEST_SKIP() << "PROGRAMATOR_TEST_COM10_RECEIVED is not set: no test line on COM10";
+    }
+    const std::size_t start = ReadFileBytes(received).size();
+    PhoneBookTable table;
+    table.SetSlotDescription(0, "Dziesiąty port");
+    table.SetSlotNumber(0, "10");
+    table.SetSlotDescription(127, "Ostatni");
+    Win32SerialLayer serial;
+    RecordingRunWindow window;
+    ProgrammingRun run(serial, SystemDeviceFolder(), window);
+
+    run.OpenPort("COM10");
+    ASSERT_FALSE(run.PortError()) << (window.errors.empty() ? "" : window.errors[0].details);
+    run.Start();
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        run.SendRecord(table);
+    }
+    EXPECT_EQ(window.status, ProgrammingEndStatus);
+    EXPECT_TRUE(window.errors.empty());
+    const auto guard = Clock::now() + std::chrono::seconds(10);
+    std::string bytes;
+    while ((bytes = ReadFileBytes(received).substr(start)).size() < 4224 && Clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(bytes, RecordStream(table));
+}
+
+// A port that the machine does not have says so in the details.
+TEST(Win32SerialLayerTest, APortThatDoesNotExistSaysWhy) {
+    Win32SerialLayer serial;
+    PortFailure failure;
+    EXPECT_EQ(serial.Open(PortPath(SystemDeviceFolder(), "COM77"), failure), InvalidSerialHandle);
+    EXPECT_EQ(failure.kind, PortFailure::Kind::Missing) << failure.systemError;
+    EXPECT_NE(failure.systemError, 0);
+    EXPECT_FALSE(failure.systemMessage.empty());
 }
 
 // Writes blocks into the port until a write fails, as it must once a line
