@@ -34,6 +34,10 @@ PortChooser::PortChooser(device::PortList& ports, std::string deviceFolder,
       m_refresh(new QPushButton(QString::fromUtf8(RefreshText), this)),
       m_problem(new QLabel(this)) {
     setObjectName(QStringLiteral("PortChooser"));
+    // In the window's font, which Qt does not hand on to a window of its own.
+    if (parent != nullptr) {
+        setFont(parent->font());
+    }
     setWindowTitle(QString::fromUtf8(PortChooserTitle));
     setWindowModality(Qt::WindowModal);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
