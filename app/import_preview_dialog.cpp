@@ -256,6 +256,7 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     layout->addLayout(placement);
 
     Rows->setObjectName(QStringLiteral("Rows"));
+    Rows->setAccessibleName(QStringLiteral("Wiersze z pliku"));
     Rows->setModel(m_model);
     Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     Rows->setSelectionMode(QAbstractItemView::SingleSelection);
