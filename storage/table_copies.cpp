@@ -41,8 +41,19 @@ std::string Utf8Of(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-std::string ReadWholeFile(const std::string& path) {
+// More than any data file holds: the copies are of the table's own file.
+constexpr std::size_t kLargestCopiedFile = 64u * 1024u * 1024u;
+
+// The data file's bytes, when it is a file of its own: a data file that is
+// a device or a pipe (a link to one) has no content to keep, and reading it
+// might not end. Nullopt then, and for a file beyond kLargestCopiedFile.
+// Raises InOutError, for a missing file too.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
     InputFile file(path);
+    std::error_code error;
+    if (!fs::is_regular_file(PathOf(path), error)) {
+        return std::nullopt;
+    }
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
@@ -51,6 +62,9 @@ std::string ReadWholeFile(const std::string& path) {
             return content;
         }
         content.append(buffer, count);
+        if (content.size() > kLargestCopiedFile) {
+            return std::nullopt;
+        }
     }
 }
 
@@ -266,7 +280,7 @@ std::string TableCopies::FolderFor(const std::string& dataFile) const {
 }
 
 bool TableCopies::KeepBeforeWrite(const std::string& newContent, const std::string& dataFile) {
-    std::string old;
+    std::optional<std::string> old;
     try {
         old = ReadWholeFile(dataFile);
     } catch (const InOutError& error) {
@@ -276,10 +290,10 @@ bool TableCopies::KeepBeforeWrite(const std::string& newContent, const std::stri
         m_failure = std::string(kFailureText) + ":\n" + error.what();
         return false;
     }
-    if (old == newContent) {
+    if (!old || *old == newContent) {
         return true;
     }
-    return Keep(old, CopyKind::Saved, -1, dataFile);
+    return Keep(*old, CopyKind::Saved, -1, dataFile);
 }
 
 bool TableCopies::KeepSent(const phonebook::PhoneBookTable& table, const std::string& dataFile) {
@@ -296,7 +310,7 @@ bool TableCopies::KeepIfUnsaved(const phonebook::PhoneBookTable& table,
                                 const std::string& dataFile) {
     const std::string content = FormatTableFile(table);
     try {
-        if (ReadWholeFile(dataFile) == content) {
+        if (ReadWholeFile(dataFile) == std::optional<std::string>(content)) {
             return true;
         }
     } catch (const InOutError& error) {

@@ -62,7 +62,8 @@ public:
         Clock clock = [] { return std::chrono::system_clock::now(); });
 
     // Before the data file is written with `newContent`: keeps the file as it
-    // is when it exists and its bytes differ. True when nothing needed
+    // is when it exists and its bytes differ. A data file that is no file of
+    // its own (a device, a pipe) is not read. True when nothing needed
     // keeping or the copy was written.
     bool KeepBeforeWrite(const std::string& newContent, const std::string& dataFile = DataFileName);
     // After a whole programming run: the table as it went to the device.

@@ -102,6 +102,19 @@ TEST_F(TableCopiesTest, ASaveThatChangesTheFileKeepsTheFileAsItWas) {
     EXPECT_FALSE(copies.TakeFailureMessage());
 }
 
+#ifndef _WIN32
+TEST_F(TableCopiesTest, ADataFileThatIsADeviceIsNotReadForACopy) {
+    // Reading /dev/zero would never end.
+    fs::create_symlink("/dev/zero", DataFileName);
+    TableCopies copies = Copies(m_root);
+    EXPECT_TRUE(copies.KeepBeforeWrite(FormatTableFile(Table(1))));
+    EXPECT_TRUE(copies.KeepIfUnsaved(Table(1)));
+    const auto list = copies.List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, CopyKind::Unsaved);
+}
+#endif
+
 TEST_F(TableCopiesTest, TheKindsOfCopiesAndHowTheyAreListed) {
     TableCopies copies = Copies(m_root);
     WriteTableFile(Table(3));
