@@ -31,6 +31,7 @@
 
 #include "app/form1.h"
 #include "app/message_boxes.h"
+#include "bench/record_pace.h"
 #include "device/device_record.h"
 #include "device/port_paths.h"
 #include "device/serial_layer.h"
@@ -50,7 +51,6 @@ using storage::ReplaceFileContent;
 
 constexpr int kRecords = PhoneBookTable::SlotCount;
 constexpr int kStreamBytes = kRecords * DeviceRecord::Size;
-constexpr std::int64_t kIntervalNs = 500'000'000;
 constexpr int kListenTimeoutMs = 90'000;
 
 std::int64_t Now(clockid_t clock) {
@@ -117,6 +117,7 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     (void)!write(ready, &started, 1);
     close(ready);
     Arrivals arrivals;
+    std::vector<bench::LineRead> reads;
     const std::int64_t deadline = Now(CLOCK_MONOTONIC) + kListenTimeoutMs * 1'000'000LL;
     while (line >= 0 && arrivals.bytes.size() < static_cast<std::size_t>(kStreamBytes) &&
            Now(CLOCK_MONOTONIC) < deadline) {
@@ -130,13 +131,10 @@ bool ReadAll(int fd, void* data, std::size_t size) {
         if (count <= 0) {
             continue;
         }
-        for (ssize_t i = 0; i < count; ++i) {
-            if (arrivals.bytes.size() % DeviceRecord::Size == 0) {
-                arrivals.recordStarts.push_back(arrived);
-            }
-            arrivals.bytes.push_back(buffer[i]);
-        }
+        reads.push_back({arrived, arrivals.bytes.size(), static_cast<std::size_t>(count)});
+        arrivals.bytes.append(buffer, static_cast<std::size_t>(count));
     }
+    arrivals.recordStarts = bench::RecordStarts(reads, DeviceRecord::Size);
     const std::uint64_t byteCount = arrivals.bytes.size();
     const std::uint64_t startCount = arrivals.recordStarts.size();
     const bool sent =
@@ -277,21 +275,14 @@ int main(int argc, char** argv) {
         Ms(timerStarted - clicked), Ms(clickReturned - clicked));
     // Where each record arrived against where it is due: (p + 1) x 500 ms.
     auto report = [&](const char* what, std::int64_t start) {
-        std::vector<std::int64_t> errors;
-        for (std::size_t p = 0; p < arrivals.recordStarts.size(); ++p) {
-            const std::int64_t due = start + static_cast<std::int64_t>(p + 1) * kIntervalNs;
-            errors.push_back(arrivals.recordStarts[p] - due);
-        }
-        std::vector<std::int64_t> sorted = errors;
-        std::sort(sorted.begin(), sorted.end());
-        const auto worst = std::max_element(errors.begin(), errors.end(), [](auto a, auto b) {
-            return std::llabs(a) < std::llabs(b);
-        });
+        const std::vector<std::int64_t> offsets =
+            bench::ScheduleOffsets(arrivals.recordStarts, start, 1);
+        const bench::PaceSummary pace = bench::SummarizePace(offsets);
         std::printf(
-            "start offset    from %s: median %+.3f ms, worst %+.3f ms (record %td), "
+            "start offset    from %s: median %+.3f ms, worst %+.3f ms (record %zu), "
             "first %+.3f ms, last %+.3f ms\n",
-            what, Ms(sorted[sorted.size() / 2]), Ms(*worst), worst - errors.begin(),
-            Ms(errors.front()), Ms(errors.back()));
+            what, pace.medianMs, pace.worstMs, pace.worstRecord, Ms(offsets.front()),
+            Ms(offsets.back()));
     };
     report("Timer1's start", timerStarted);
     report("the click     ", clicked);

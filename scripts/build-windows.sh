@@ -9,8 +9,8 @@
 # outside the clone, about 4 minutes on 15 cores; later runs reuse it), and
 # writes into build-windows/:
 #
-#   host/       programs for this machine: the icon drawer, and the tools
-#               scripts/test-windows-gui.sh uses (packaging/windows/host)
+#   host/       a program for this machine: the icon drawer
+#               (packaging/windows/host)
 #   program/    the cross build of programator.exe, with its icon, version
 #               information and manifest as resources, and no console window
 #   stage/Programator/

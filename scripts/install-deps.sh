@@ -12,8 +12,9 @@ packages=(qt6-base-dev qt6-serialport-dev fonts-liberation2)
 # --test: what the tests need as well (scripts/test.sh).
 if [ "${1:-}" = "--test" ]; then
     shift
-    # GoogleTest, and a virtual display for the window's checks.
-    packages+=(libgtest-dev xvfb xauth)
+    # GoogleTest, a virtual display for the window's checks, and Python for
+    # the checks of the Windows package.
+    packages+=(libgtest-dev xvfb xauth python3)
     # poppler-utils (pdftotext, pdfinfo, pdftoppm): the checks of the printed list's PDF.
     packages+=(poppler-utils)
     # dpkg-dev and file: the Debian package's computed dependencies
@@ -25,7 +26,7 @@ if [ "${1:-}" = "--test" ]; then
     # the core's tests cross-built for Windows and run under wine.
     packages+=(g++-mingw-w64-x86-64-posix wine64 socat googletest)
     # The Windows package and its checks under wine (scripts/build-windows.sh,
-    # scripts/test-windows-gui.sh): ninja-build, nsis and zip build it;
+    # tests/windows/): ninja-build, nsis and zip build it;
     # openbox, xdotool, x11-utils (xwininfo, xprop), x11-xkb-utils
     # (setxkbmap), imagemagick (screenshots) and tesseract-ocr with its Polish
     # data (the texts on them) check it on a virtual display.

@@ -3,7 +3,8 @@
 # Builds the program with its tests and runs every test: once as built for
 # use, and once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then the core's tests cross-built for Windows, under wine, and the Windows
-# package under wine.
+# package under wine. ctest --test-dir build-test-windows -V shows each check
+# of the Windows package.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$source_dir/scripts/install-deps.sh" --test
@@ -24,21 +25,15 @@ ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$checked_dir" --output-on-failure -j "$jobs"
 
-# The core once more, cross-built for Windows and run under wine, where the
-# cross tools are installed (install-deps.sh brings them).
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ]; then
-    bash "$source_dir/scripts/test-windows-core.sh"
-fi
-
-# The Windows package (programator.exe with Qt, the zip and the installer)
-# under wine on a virtual display of its own: installer, window, save, run.
-# They need root, for a private mount namespace of their own; as another user
-# they are skipped with a message.
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ] &&
-    command -v makensis >/dev/null; then
-    if [ "$(id -u)" -eq 0 ]; then
-        bash "$source_dir/scripts/test-windows-gui.sh"
-    else
-        echo "test: the Windows package's checks under wine are skipped: they need root (sudo bash scripts/test.sh)"
-    fi
-fi
+# The core once more, cross-built for Windows, with the checks of the Windows
+# package: ctest runs the test programs under wine, each in a sandbox of its
+# own (scripts/wine-sandbox.sh), builds the package (scripts/build-windows.sh)
+# and runs the checks of tests/windows/ on displays of their own. Where wine
+# or a mount namespace of our own is missing they report as skipped.
+windows_dir="$source_dir/build-test-windows"
+cmake -S "$source_dir" -B "$windows_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+    -DPROGRAMATOR_BUILD_WINDOW=OFF -DPROGRAMATOR_BUILD_TESTS=ON \
+    -DPROGRAMATOR_WINDOWS_PACKAGE_JOBS="$jobs"
+cmake --build "$windows_dir" -j "$jobs"
+ctest --test-dir "$windows_dir" --output-on-failure -j "$jobs"

@@ -4,10 +4,11 @@
 // records as they arrive, a held port, a line that takes nothing more.
 //
 // PROGRAMATOR_TEST_COM1_RECEIVED names a file that receives every byte
-// written to COM1 (scripts/test-windows-core.sh makes COM1 a pseudo terminal
-// whose far end is copied there); PROGRAMATOR_TEST_COM2_STALLED says that
-// COM2's far end reads nothing. Without them those tests are skipped: they
-// never open a port that may be a real one.
+// written to COM1 (tests/windows/run_test_program.sh, in the wine sandbox,
+// gives COM1 a pseudo terminal whose far end is copied there);
+// PROGRAMATOR_TEST_COM2_STALLED says that COM2's far end reads nothing.
+// Without them those tests are skipped: they never open a port that may be
+// a real one.
 #include <gtest/gtest.h>
 
 #include <chrono>

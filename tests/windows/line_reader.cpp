@@ -10,6 +10,14 @@
 // byte in the stream. It stops after COUNT bytes (status 0), or once SECONDS
 // have passed since the first byte, or since the start when none came
 // (status 1). A line "ready" on stdout tells that it is listening.
+//
+// When COUNT bytes are whole records of a programming run, it then prints
+// the run's pace: when each record began to arrive against the first record
+// and one record every 500 ms, as one line
+//
+//     pace: median +0.222 ms, worst +3.603 ms (record 121), last record 63.500 s after the first
+//
+// and each record's offset in ms on stderr, one "<record> <offset>" a line.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -21,6 +29,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "bench/record_pace.h"
+#include "device/device_record.h"
 
 namespace {
 
@@ -68,6 +80,7 @@ int main(int argc, char** argv) {
     std::int64_t since = NowNs();
     bool started = false;
     long received = 0;
+    std::vector<bench::LineRead> reads;
     while (received < count) {
         const std::int64_t left = limitNs - (NowNs() - since);
         if (left <= 0) {
@@ -105,10 +118,30 @@ int main(int argc, char** argv) {
         std::fflush(bytes);
         std::fprintf(times, "%lld %ld %zd\n", static_cast<long long>(at), received, got);
         std::fflush(times);
+        reads.push_back({at, static_cast<std::size_t>(received), static_cast<std::size_t>(got)});
         received += got;
     }
     std::fclose(bytes);
     std::fclose(times);
     close(line);
-    return received >= count ? 0 : 1;
+    if (received < count) {
+        return 1;
+    }
+
+    constexpr long kRecordSize = device::DeviceRecord::Size;
+    if (count % kRecordSize == 0) {
+        const std::vector<std::int64_t> starts =
+            bench::RecordStarts(reads, static_cast<std::size_t>(kRecordSize));
+        const std::vector<std::int64_t> offsets = bench::ScheduleOffsets(starts, starts.front(), 0);
+        for (std::size_t p = 0; p < offsets.size(); ++p) {
+            std::fprintf(stderr, "%zu %.3f\n", p, static_cast<double>(offsets[p]) / 1e6);
+        }
+        const bench::PaceSummary pace = bench::SummarizePace(offsets);
+        std::printf(
+            "pace: median %+.3f ms, worst %+.3f ms (record %zu), last record %.3f s after the "
+            "first\n",
+            pace.medianMs, pace.worstMs, pace.worstRecord,
+            static_cast<double>(starts.back() - starts.front()) / 1e9);
+    }
+    return 0;
 }

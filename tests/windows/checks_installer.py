@@ -1,0 +1,145 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The installer under wine: a silent install into Program Files with its
+Start-menu entry and its entry in the list of installed programs, the
+program started as the Start menu starts it, and the silent uninstaller."""
+
+import os
+import subprocess
+import time
+from pathlib import Path
+
+from harness import Failed, check, close_box, expect, keys_to, windows_path
+import tables
+
+PORTS = []
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Programator"
+INSTALLED_FILES = ["programator.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+                   "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "libstdc++-6.dll",
+                   "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "README.txt", "LICENSE.txt",
+                   "uninstall.exe"]
+SHORTCUT_NAME = "Programator elektronicznej książki telefonicznej.lnk"
+
+
+class Places:
+    def __init__(self):
+        prefix = Path(os.environ["WINEPREFIX"])
+        users = [p for p in (prefix / "drive_c" / "users").iterdir() if p.name != "Public"]
+        self.user = users[0].name
+        self.install_dir = prefix / "drive_c" / "Program Files" / "Programator"
+        self.documents = users[0] / "Documents"
+        self.shortcut = (users[0] / "AppData" / "Roaming" / "Microsoft" / "Windows" /
+                         "Start Menu" / "Programs" / SHORTCUT_NAME)
+
+
+def export_key(h):
+    """The uninstall key as text, or None when there is none."""
+    exported = h.work / "key.reg"
+    exported.unlink(missing_ok=True)
+    result = h.wine("reg", "export", UNINSTALL_KEY, windows_path(exported), "/y")
+    if result.returncode != 0 or not exported.is_file() or exported.stat().st_size == 0:
+        return None
+    return exported.read_bytes().decode("utf-16").replace("\r", "")
+
+
+def installed(h):
+    """The program installed with the installer's /S."""
+    places = Places()
+    result = h.wine(h.setup, "/S", timeout=300)
+    (h.results / "setup.log").write_text(result.stdout + result.stderr)
+    expect(result.returncode == 0, "the installer ended with status %d" % result.returncode)
+    return places
+
+
+@check("installer /S installs into Program Files\\Programator")
+def installs_files(h):
+    places = h.shared(installed)
+    missing = [f for f in INSTALLED_FILES if not (places.install_dir / f).is_file()]
+    expect(not missing, "missing: " + " ".join(missing))
+    files = sorted(str(p.relative_to(places.install_dir))
+                   for p in places.install_dir.rglob("*") if p.is_file())
+    (h.results / "installed-files.txt").write_text("\n".join(files) + "\n")
+    return "%d files" % len(files)
+
+
+@check("Start-menu entry exists, runs programator.exe in Documents")
+def start_menu_entry(h):
+    places = h.shared(installed)
+    if not places.shortcut.is_file():
+        links = [str(p) for p in places.shortcut.parents[4].rglob("*.lnk")]
+        raise Failed("no %s; links: %s" % (places.shortcut, " ".join(links)))
+    # The working folder is one of the link's UTF-16 strings.
+    strings = subprocess.run(["strings", "-e", "l", str(places.shortcut)], capture_output=True,
+                             text=True).stdout.splitlines()
+    (h.results / "shortcut-strings.txt").write_text("\n".join(strings) + "\n")
+    expect("C:\\users\\%s\\Documents" % places.user in strings, "strings: " + "|".join(strings))
+    expect(any("C:\\Program Files\\Programator\\programator.exe" in s for s in strings),
+           "strings: " + "|".join(strings))
+
+
+@check("list of installed programs: Uninstall\\Programator with name, version 2.0, publisher, "
+       "uninstaller, icon")
+def uninstall_key(h):
+    h.shared(installed)
+    key = export_key(h)
+    expect(key is not None, "no key " + UNINSTALL_KEY)
+    (h.results / "uninstall-key.txt").write_text(key)
+    values = key.splitlines()
+    wanted = ['"DisplayName"="Programator elektronicznej książki telefonicznej"',
+              '"DisplayVersion"="2.0"', '"Publisher"="Programator developers"',
+              '"UninstallString"="\\"C:\\\\Program Files\\\\Programator\\\\uninstall.exe\\""',
+              '"DisplayIcon"="C:\\\\Program Files\\\\Programator\\\\programator.exe,0"']
+    missing = [value for value in wanted if value not in values]
+    expect(not missing, "missing " + " ".join(missing))
+
+
+@check("Start-menu entry starts the program in Documents")
+def start_menu_run(h):
+    places = h.shared(installed)
+    saved = places.documents / "dane.dat"
+    saved.unlink(missing_ok=True)
+    program = h.start(["start", "/unix", places.shortcut], h.folder("shortcut"),
+                      "shortcut-run.log")
+    expect(program.wait_main() is not None, "no window")
+    close_box("^programator$")
+    keys_to(program.main, "alt+z")
+    close_box("^Information$")
+    program.close()
+    expect(saved.is_file() and saved.read_bytes() == tables.EMPTY,
+           "Documents: %s" % " ".join(p.name for p in places.documents.iterdir()))
+    return "dane.dat saved there"
+
+
+def uninstalled(h):
+    """The installed program removed with the uninstaller's /S, a dane.dat
+    in Documents from before."""
+    places = h.shared(installed)
+    (places.documents / "dane.dat").write_bytes(tables.LODZ)
+    result = h.wine(places.install_dir / "uninstall.exe", "/S", timeout=120)
+    (h.results / "uninstall.log").write_text(result.stdout + result.stderr)
+    # The uninstaller runs from a copy of itself in the temporary folder and
+    # removes the program after the first one has ended.
+    until = time.monotonic() + 90
+    while places.install_dir.exists() and time.monotonic() < until:
+        time.sleep(0.2)
+    return places
+
+
+@check("uninstaller /S removes files, Start-menu entry and Uninstall key")
+def uninstall_removes(h):
+    places = h.shared(uninstalled)
+    left = []
+    if places.install_dir.exists():
+        left += [str(p.relative_to(places.install_dir)) for p in places.install_dir.rglob("*")]
+    if places.shortcut.exists():
+        left.append("the Start-menu entry")
+    if export_key(h) is not None:
+        left.append("the key " + UNINSTALL_KEY)
+    expect(not left, "left: " + " ".join(left))
+
+
+@check("uninstaller keeps dane.dat in Documents")
+def uninstall_keeps_data(h):
+    places = h.shared(uninstalled)
+    data = places.documents / "dane.dat"
+    expect(data.is_file() and data.read_bytes() == tables.LODZ, "dane.dat is gone or changed")

@@ -1,0 +1,115 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program from the zip under wine: its first start, its save, and Polish
+letters typed into its editor. Each check unpacks nothing twice but starts a
+program of its own in an empty folder."""
+
+import time
+
+from harness import (MAIN_WINDOW, portable, Failed, check, close_box, expect, keys, keys_to, text_has,
+                     type_text, wait_gone, wait_window, window_name, windows_named)
+import tables
+
+PORTS = []
+
+
+
+def first_start(h, name):
+    """programator.exe started in an empty folder, its window up."""
+    program = h.start([h.shared(portable)], h.folder(name), name + ".log")
+    if program.wait_main() is None:
+        h.shot(name + "-no-window")
+        raise Failed("no window named '%s' within 120 s" % MAIN_WINDOW)
+    return program
+
+
+def started(h, name):
+    """A program started in an empty folder, past its box "File not found."."""
+    program = first_start(h, name)
+    expect(close_box("^programator$"), "no box \"File not found.\" at the start")
+    return program
+
+
+@check("window comes up")
+def window_comes_up(h):
+    program = first_start(h, "window")
+    name = window_name(program.main)
+    close_box("^programator$")
+    return '"%s"' % name
+
+
+@check('box "File not found." titled "programator"')
+def file_not_found_box(h):
+    first_start(h, "file-not-found")
+    box = wait_window("^programator$", 60)
+    if box is None:
+        h.shot("file-not-found-no-box")
+        raise Failed("no window titled programator")
+    text = h.read_until("file-not-found", box, "File not found.")
+    keys_to(box, "Return")
+    expect(text_has(text, "File not found."), "read: " + text)
+    return "read: " + text
+
+
+@check("Enter closes it, and no other box follows")
+def no_second_box(h):
+    first_start(h, "one-box")
+    box = wait_window("^programator$", 60)
+    expect(box is not None, "no box at the start")
+    keys_to(box, "Return")
+    expect(wait_gone(box, 10), "Enter does not close the box")
+    time.sleep(1.5)
+    others = windows_named("^programator$")
+    if others:
+        h.shot("one-box-second-box")
+    expect(not others, "%d more boxes" % len(others))
+
+
+@check('box "Information": Dane zostały zapamiętane w pliku dane.dat')
+def saved_box(h):
+    program = started(h, "saved-box")
+    keys_to(program.main, "alt+z")
+    box = wait_window("^Information$", 60)
+    if box is None:
+        h.shot("saved-no-box")
+        raise Failed('no box "Information" after Alt+Z')
+    wanted = ("Dane zosta", "w pliku dane.dat")
+    text = h.read_until("saved", box, *wanted)
+    expect(text_has(text, *wanted), "read: " + text)
+    keys_to(box, "Return")
+    expect(wait_gone(box, 10), 'Enter does not close the box "Information"')
+    return "read: " + text
+
+
+@check("Alt+Z saves dane.dat: 512 bytes of CR LF")
+def saves_empty_table(h):
+    program = started(h, "save")
+    keys_to(program.main, "alt+z")
+    close_box("^Information$")
+    data = program.folder / "dane.dat"
+    expect(data.is_file(), "no dane.dat")
+    saved = data.read_bytes()
+    expect(saved == tables.EMPTY, tables.difference(saved, tables.EMPTY))
+    return "%d bytes" % len(saved)
+
+
+@check("typed Łódź stored as Windows-1250")
+def polish_letters(h):
+    program = started(h, "polish")
+    # From the grid, Tab goes to Edit1, Edit2 and Edit3 in turn; Enter stores.
+    keys_to(program.main, "Tab")
+    type_text("5")
+    keys("Tab")
+    type_text("Łódź", 200)
+    keys("Tab")
+    type_text("0123")
+    time.sleep(0.3)
+    h.shot("polish-typed")
+    keys("Return")
+    time.sleep(0.8)
+    keys_to(program.main, "alt+z")
+    close_box("^Information$")
+    h.shot("polish-stored")
+    saved = (program.folder / "dane.dat").read_bytes()
+    expect(saved == tables.LODZ, tables.difference(saved, tables.LODZ))
+    lines = saved.split(b"\r\n")
+    return "line 11 %s, line 12 %s" % (lines[10].hex(" "), lines[11].decode("ascii"))
