@@ -8,16 +8,21 @@ import subprocess
 import time
 from pathlib import Path
 
-from harness import Failed, check, close_box, expect, keys_to, windows_path
+from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys_to, text_has,
+                     wait_gone, wait_window, windows_named, windows_path)
 import tables
 
 PORTS = []
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Programator"
 INSTALLED_FILES = ["programator.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
-                   "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "libstdc++-6.dll",
-                   "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "README.txt", "LICENSE.txt",
-                   "uninstall.exe"]
+                   "Qt6PrintSupport.dll", "platforms/qwindows.dll",
+                   "styles/qwindowsvistastyle.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
+                   "libwinpthread-1.dll", "README.txt", "LICENSE.txt", "uninstall.exe"] + [
+    "licenses/" + name for name in [
+        "GCC-runtime-exception-3.1.txt", "LGPL-3.0.txt", "Qt-third-party.txt", "SOURCES.txt",
+        "gcc-mingw-w64-copyright.txt", "mingw-w64-copyright.txt",
+        "programator-2.0-source.tar.gz", "qt6-base-copyright.txt", "winpthreads.txt"]]
 SHORTCUT_NAME = "Programator elektronicznej książki telefonicznej.lnk"
 
 
@@ -26,10 +31,12 @@ class Places:
         prefix = Path(os.environ["WINEPREFIX"])
         users = [p for p in (prefix / "drive_c" / "users").iterdir() if p.name != "Public"]
         self.user = users[0].name
-        self.install_dir = prefix / "drive_c" / "Program Files" / "Programator"
+        self.drive_c = prefix / "drive_c"
+        self.install_dir = self.drive_c / "Program Files" / "Programator"
         self.documents = users[0] / "Documents"
-        self.shortcut = (users[0] / "AppData" / "Roaming" / "Microsoft" / "Windows" /
-                         "Start Menu" / "Programs" / SHORTCUT_NAME)
+        # The entry is in the Start menu of all users.
+        self.shortcut = (self.drive_c / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" /
+                         "Programs" / SHORTCUT_NAME)
 
 
 def export_key(h):
@@ -51,6 +58,38 @@ def installed(h):
     return places
 
 
+@check('installer\'s pages: the licence, the folder, the finish page with "Uruchom program", '
+       'which starts the program')
+def installer_pages(h):
+    # As a user clicks through them: the licence, the folder, the files, the
+    # finish page, whose "Uruchom program" starts the program through its
+    # Start-menu entry.
+    setup = h.start([h.setup], h.folder("setup-pages"), "setup-pages.log")
+    window = wait_window(r"Programator elektronicznej.*2\.0", 120)
+    expect(window is not None, "no installer window")
+    time.sleep(2)
+    licence = h.read_until("installer-1-licence", window, "GNU GENERAL PUBLIC LICENSE")
+    keys_to(window, "Return")
+    time.sleep(2)
+    h.shot("installer-2-folder")
+    keys_to(window, "Return")
+    # The files page goes on to the finish page by itself.
+    time.sleep(8)
+    finish = h.read_until("installer-3-finish", window, "Uruchom program")
+    keys_to(window, "Return")
+    expect(text_has(licence, "GNU GENERAL PUBLIC LICENSE"), "licence page reads: " + licence)
+    expect(text_has(finish, "Uruchom program"), "finish page reads: " + finish)
+    # The program that the finish page started: none of the windows there
+    # were before the installer.
+    started = wait_window(MAIN_WINDOW, 120, setup.others + [window])
+    expect(started is not None, "the finish page starts no program")
+    h.shot("installer-4-started")
+    close_box("^programator$")
+    keys_to(started, "alt+F4")
+    expect(wait_gone(started, 15), "the started program does not close")
+    return "screenshots installer-*.png"
+
+
 @check("installer /S installs into Program Files\\Programator")
 def installs_files(h):
     places = h.shared(installed)
@@ -62,7 +101,7 @@ def installs_files(h):
     return "%d files" % len(files)
 
 
-@check("Start-menu entry exists, runs programator.exe in Documents")
+@check("Start-menu entry of all users exists, runs programator.exe in %USERPROFILE%\\Documents")
 def start_menu_entry(h):
     places = h.shared(installed)
     if not places.shortcut.is_file():
@@ -72,7 +111,7 @@ def start_menu_entry(h):
     strings = subprocess.run(["strings", "-e", "l", str(places.shortcut)], capture_output=True,
                              text=True).stdout.splitlines()
     (h.results / "shortcut-strings.txt").write_text("\n".join(strings) + "\n")
-    expect("C:\\users\\%s\\Documents" % places.user in strings, "strings: " + "|".join(strings))
+    expect("%USERPROFILE%\\Documents" in strings, "strings: " + "|".join(strings))
     expect(any("C:\\Program Files\\Programator\\programator.exe" in s for s in strings),
            "strings: " + "|".join(strings))
 
@@ -91,6 +130,45 @@ def uninstall_key(h):
               '"DisplayIcon"="C:\\\\Program Files\\\\Programator\\\\programator.exe,0"']
     missing = [value for value in wanted if value not in values]
     expect(not missing, "missing " + " ".join(missing))
+
+
+@check("installed again over itself: one Start-menu entry, one entry in the list of programs")
+def installed_again(h):
+    places = h.shared(installed)
+    result = h.wine(h.setup, "/S", timeout=300)
+    (h.results / "setup-again.log").write_text(result.stdout + result.stderr)
+    entries = list(places.drive_c.rglob("Programator elektronicznej*.lnk"))
+    listed = h.wine("reg", "query", r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+                    "/s").stdout
+    keys = [line for line in listed.splitlines()
+            if "DisplayName" in line and "Programator elektronicznej" in line]
+    expect(len(entries) == 1 and len(keys) == 1,
+           "%d Start-menu entries, %d uninstall keys" % (len(entries), len(keys)))
+
+
+@check("installer and uninstaller refuse while the program runs")
+def refused_while_running(h):
+    places = h.shared(installed)
+    program = h.start([r"C:\Program Files\Programator\programator.exe"], places.install_dir,
+                      "running-copy.log")
+    expect(program.wait_main() is not None, "the installed program has no window")
+    setup = h.wine(h.setup, "/S", timeout=300)
+    (h.results / "setup-while-running.log").write_text(setup.stdout + setup.stderr)
+    # _?= makes the uninstaller wait for its end; it must stand unquoted at
+    # the end of the command line, which a batch file keeps as written.
+    batch = h.work / "uninstall-wait.bat"
+    batch.write_bytes(b'@"C:\\Program Files\\Programator\\uninstall.exe" /S _?=C:\\Program '
+                      b'Files\\Programator\r\nexit /b %errorlevel%\r\n')
+    uninstall = h.wine("cmd", "/c", windows_path(batch), timeout=300)
+    (h.results / "uninstall-while-running.log").write_text(uninstall.stdout + uninstall.stderr)
+    still_there = (places.install_dir / "Qt6Core.dll").is_file()
+    running = program.main in windows_named(MAIN_WINDOW)
+    expect(setup.returncode == 2 and uninstall.returncode == 2 and still_there and running,
+           "exit codes %d and %d, files %s, program %s" % (
+               setup.returncode, uninstall.returncode, "kept" if still_there else "gone",
+               "running" if running else "gone"))
+    close_box("^programator$")
+    return "exit codes %d and %d" % (setup.returncode, uninstall.returncode)
 
 
 @check("Start-menu entry starts the program in Documents")

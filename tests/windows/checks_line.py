@@ -27,7 +27,7 @@ def line_summary(port):
 def com1_line_settings(h):
     if h.test_programs is None:
         raise Skip("no --test-programs folder")
-    program = h.test_programs / "win32_serial_layer_test.exe"
+    program = h.test_programs / "serial_layer_win32_test.exe"
     if not program.is_file():
         raise Skip("no %s" % program)
     port = os.environ["PROGRAMATOR_WINE_COM1"]

@@ -2,7 +2,9 @@
 """The Windows packages' files, as scripts/build-windows.sh writes them: the
 zip and the program in it. Needs neither wine nor a display."""
 
+import io
 import subprocess
+import tarfile
 import zipfile
 
 from harness import check, expect
@@ -10,15 +12,28 @@ from harness import check, expect
 WINE = False
 DISPLAY = False
 
+LICENSE_FILES = [
+    "GCC-runtime-exception-3.1.txt",
+    "LGPL-3.0.txt",
+    "Qt-third-party.txt",
+    "SOURCES.txt",
+    "gcc-mingw-w64-copyright.txt",
+    "mingw-w64-copyright.txt",
+    "programator-2.0-source.tar.gz",
+    "qt6-base-copyright.txt",
+    "winpthreads.txt",
+]
 EXPECTED_ZIP = [
     "Programator/LICENSE.txt",
     "Programator/Qt6Core.dll",
     "Programator/Qt6Gui.dll",
+    "Programator/Qt6PrintSupport.dll",
     "Programator/Qt6Widgets.dll",
     "Programator/README.txt",
     "Programator/libgcc_s_seh-1.dll",
     "Programator/libstdc++-6.dll",
     "Programator/libwinpthread-1.dll",
+] + ["Programator/licenses/" + name for name in LICENSE_FILES] + [
     "Programator/platforms/qwindows.dll",
     "Programator/programator.exe",
     "Programator/styles/qwindowsvistastyle.dll",
@@ -51,6 +66,52 @@ def readme_line_ends(h):
     expect(not bare, "lines without CR: %s" % bare[:10])
     expect("Programator elektronicznej".encode() in text, "not the program's README")
     return "%d lines" % len(lines)
+
+
+@check("licenses/: SOURCES.txt names every shipped file with its licence and source; LGPL, "
+       "Qt's third-party notices, GCC exception, winpthreads, the program's source")
+def licences(h):
+    sources = member(h, "Programator/licenses/SOURCES.txt").decode().replace("\r", "")
+    source_lines = sources.splitlines()
+    missing = []
+    # Every shipped file is named on a line of its own, its licence after it.
+    with zipfile.ZipFile(h.zip_file) as package:
+        shipped = [name[len("Programator/"):] for name in package.namelist()
+                   if not name.endswith("/")]
+    for place in shipped:
+        if place.endswith(".txt") or place.startswith("licenses/"):
+            continue
+        if place not in source_lines:
+            missing.append(place)
+    qt_version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "qt6-base-dev"],
+                                capture_output=True, text=True).stdout
+    for wanted in ["Debian's source package qt6-base, version " + qt_version,
+                   "configure -prefix <build>/prefix -release",
+                   "GPL-3.0-or-later WITH GCC-exception-3.1",
+                   "Debian's source package mingw-w64, version",
+                   "programator-2.0-source.tar.gz in this folder", "LGPL-3.0-only"]:
+        if wanted not in sources:
+            missing.append(repr(wanted))
+    third_party = member(h, "Programator/licenses/Qt-third-party.txt").decode().replace("\r", "")
+    for wanted in ["LibPNG", "Data Compression Library (zlib)", "Freetype 2", "HarfBuzz-NG",
+                   "PCRE2", "Efficient Binary-Decimal and Decimal-Binary Conversion Routines "
+                   "for IEEE Doubles"]:
+        if wanted not in third_party.splitlines():
+            missing.append("third party: " + wanted)
+    for name, wanted, what in [
+            ("GCC-runtime-exception-3.1.txt", b"GCC RUNTIME LIBRARY EXCEPTION",
+             "the GCC Runtime Library Exception"),
+            ("LGPL-3.0.txt", b"GNU LESSER GENERAL PUBLIC LICENSE", "the LGPL text"),
+            ("winpthreads.txt", b"winpthreads", "the winpthreads notices")]:
+        if wanted not in member(h, "Programator/licenses/" + name):
+            missing.append(what)
+    archive = member(h, "Programator/licenses/programator-2.0-source.tar.gz")
+    with tarfile.open(fileobj=io.BytesIO(archive)) as source:
+        source_files = source.getnames()
+    if "programator-2.0/app/main.cpp" not in source_files:
+        missing.append("the source archive")
+    expect(not missing, "missing: " + " ".join(missing))
+    return "%d lines, %d source files" % (len([l for l in source_lines if l]), len(source_files))
 
 
 @check("programator.exe: window subsystem (no console), icon, version 2.0 with the Polish "

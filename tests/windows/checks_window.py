@@ -3,10 +3,14 @@
 letters typed into its editor. Each check unpacks nothing twice but starts a
 program of its own in an empty folder."""
 
+import shutil
+import subprocess
 import time
+from pathlib import Path
 
 from harness import (MAIN_WINDOW, portable, Failed, check, close_box, expect, keys, keys_to, text_has,
-                     type_text, wait_gone, wait_window, window_name, windows_named)
+                     type_text, wait_gone, wait_window, window_area, window_name, windows_named)
+import look
 import tables
 
 PORTS = []
@@ -62,6 +66,70 @@ def no_second_box(h):
     if others:
         h.shot("one-box-second-box")
     expect(not others, "%d more boxes" % len(others))
+
+
+def window_styles(h):
+    """tests/windows/window_styles.c built for Windows: prints the window
+    styles of the visible windows."""
+    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
+        "x86_64-w64-mingw32-gcc")
+    expect(compiler is not None, "no mingw-w64 C compiler")
+    program = h.work / "window_styles.exe"
+    built = subprocess.run([compiler, "-O2", "-o", str(program),
+                            str(Path(__file__).with_name("window_styles.c"))],
+                           capture_output=True, text=True)
+    expect(built.returncode == 0, "window_styles.c: " + built.stderr.strip())
+    return program
+
+
+def box_look(h, name, box, title):
+    """The box's frame as the system keeps it and as the window manager is
+    told (tests/windows/look.py)."""
+    styles = h.wine(h.shared(window_styles)).stdout
+    hints = subprocess.run(["xprop", "-id", box, "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"],
+                           capture_output=True, text=True).stdout
+    (h.results / (name + "-styles.txt")).write_text(styles)
+    (h.results / (name + "-hints.txt")).write_text(hints)
+    try:
+        return look.check_box_style(styles, title) + "; " + look.check_box_size_hints(hints)
+    except look.LookFailed as failure:
+        raise Failed(str(failure))
+
+
+@check('box "programator": a fixed dialog frame with a close box, a fixed size, centred')
+def file_not_found_box_look(h):
+    first_start(h, "file-not-found-look")
+    box = wait_window("^programator$", 60)
+    expect(box is not None, "no box at the start")
+    time.sleep(0.5)
+    seen = box_look(h, "file-not-found", box, "programator")
+    keys_to(box, "Return")
+    return seen
+
+
+@check("grid: fixed cells in the button colour, with grid lines, texts whole")
+def grid_fixed_cells(h):
+    program = started(h, "grid")
+    # The grid with the empty table, nothing over it.
+    time.sleep(0.5)
+    shot = h.shot("window")
+    x, y, _, _ = window_area(program.main)
+    try:
+        return look.check_fixed_cells(str(shot), x, y)
+    except look.LookFailed as failure:
+        raise Failed(str(failure))
+
+
+@check('box "Information": a fixed dialog frame with a close box, a fixed size, centred')
+def saved_box_look(h):
+    program = started(h, "saved-look")
+    keys_to(program.main, "alt+z")
+    box = wait_window("^Information$", 60)
+    expect(box is not None, 'no box "Information" after Alt+Z')
+    time.sleep(0.5)
+    seen = box_look(h, "saved", box, "Information")
+    keys_to(box, "Return")
+    return seen
 
 
 @check('box "Information": Dane zostały zapamiętane w pliku dane.dat')
