@@ -15,7 +15,7 @@ import tables
 PORTS = []
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Programator"
-INSTALLED_FILES = ["programator.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+INSTALLED_FILES = ["programator.exe", "programator-cli.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
                    "Qt6PrintSupport.dll", "platforms/qwindows.dll",
                    "styles/qwindowsvistastyle.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
                    "libwinpthread-1.dll", "README.txt", "LICENSE.txt", "uninstall.exe"] + [
@@ -99,6 +99,21 @@ def installs_files(h):
                    for p in places.install_dir.rglob("*") if p.is_file())
     (h.results / "installed-files.txt").write_text("\n".join(files) + "\n")
     return "%d files" % len(files)
+
+
+@check("programator-cli.exe: a console program beside programator.exe, --help in Polish")
+def command_line_program(h):
+    places = h.shared(installed)
+    cli = places.install_dir / "programator-cli.exe"
+    result = h.wine(cli, "--help", timeout=60, cwd=h.folder("cli"))
+    (h.results / "cli-help.log").write_text(result.stdout + result.stderr)
+    headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(cli)], capture_output=True,
+                             text=True).stdout
+    subsystem = next((line.split(None, 1)[1] for line in headers.splitlines()
+                      if line.startswith("Subsystem")), "")
+    expect(result.returncode == 0 and "Użycie: programator-cli POLECENIE" in result.stdout and
+           "(Windows CUI)" in subsystem,
+           "status %d, subsystem %s" % (result.returncode, subsystem))
 
 
 @check("Start-menu entry of all users exists, runs programator.exe in %USERPROFILE%\\Documents")

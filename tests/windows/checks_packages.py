@@ -35,6 +35,7 @@ EXPECTED_ZIP = [
     "Programator/libwinpthread-1.dll",
 ] + ["Programator/licenses/" + name for name in LICENSE_FILES] + [
     "Programator/platforms/qwindows.dll",
+    "Programator/programator-cli.exe",
     "Programator/programator.exe",
     "Programator/styles/qwindowsvistastyle.dll",
 ]

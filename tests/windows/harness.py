@@ -108,7 +108,7 @@ def windows_path(path):
 # --- Windows on the display -------------------------------------------------------
 
 def run(args, timeout=30, check_status=False, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, timeout=timeout,
+    return subprocess.run(args, capture_output=True, text=True, errors="replace", timeout=timeout,
                           check=check_status, **kwargs)
 
 
