@@ -1,20 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The programming run of the program from the zip under wine: the record
 stream into COM1, its line settings and its pace; a port that cannot be
-opened; a second copy of the program on a port that the first one holds."""
+opened; a second copy of the program on a port that the first one holds;
+COM10, chosen in the port chooser, which Windows opens only as \\.\COM10."""
 
 import os
 import re
 import subprocess
 import time
 
-from harness import (MAIN_WINDOW, portable, Failed, check, close_box, expect, keys, keys_to, text_has,
-                     wait_window)
+from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys, keys_to, portable,
+                     text_has, wait_gone, wait_window)
 import tables
 
-# COM1 and COM2 lead to pseudo terminals whose far ends the checks hold,
-# COM3 to a name where there is no port.
-PORTS = ["--com1=pty-pair", "--com2=pty-pair", "--com3=none"]
+# COM1, COM2 and COM10 lead to pseudo terminals whose far ends the checks
+# hold, COM3 to a name where there is no port.
+PORTS = ["--com1=pty-pair", "--com2=pty-pair", "--com3=none", "--com10=pty-pair"]
 
 STREAM_BYTES = 128 * 33
 # Where the window shows the run's status and progress (Label5, Label4).
@@ -221,3 +222,69 @@ def second_copy(h):
     close_box("^Information$", 30)
     expect(text_has(text, *PORT_ERROR), "read: " + text)
     return "read: " + text
+
+
+class Com10:
+    """COM10 chosen in the port chooser by keys, and a run on it."""
+
+
+COM10_RECORDS = 10
+
+
+def com10_run(h):
+    com10 = Com10()
+    received = h.results / "received-com10.bin"
+    reader = subprocess.Popen(
+        [str(h.tool("programator_line_reader")), os.environ["PROGRAMATOR_WINE_COM10_FAR"],
+         str(received), str(h.results / "received-com10-times.txt"),
+         str(COM10_RECORDS * 33), "90"], stdout=subprocess.PIPE,
+        stderr=open(h.results / "reader-com10.log", "w"), text=True)
+    expect(reader.stdout.readline().strip() == "ready", "the line reader does not listen")
+    program = program_with(h, "com10", tables.LODZ)
+    # From the grid, seven Tabs reach COM1, the checked port, and Down goes
+    # on to COM2, COM3 and the fourth choice, which opens the chooser.
+    keys_to(program.main, *["Tab"] * 7, "Down", "Down", "Down")
+    chooser = wait_window("^Wybór portu$", 60)
+    if chooser is None:
+        h.shot("com10-no-chooser")
+        reader.kill()
+        raise Failed("the fourth choice opens no window titled Wybór portu")
+    com10.listed = h.read_until("com10-chooser", chooser, "COM10")
+    keys_to(chooser, "ctrl+a", "C", "O", "M", "1", "0", "Return")
+    com10.chooser_closed = wait_gone(chooser, 10)
+    time.sleep(0.5)
+    com10.choice = h.read_until("com10-chosen", program.main, "COM10", part=(680, 330, 90, 30))
+    h.guard()
+    keys_to(program.main, "alt+p")
+    close_box("^Information$")
+    try:
+        reader.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        reader.kill()
+        reader.communicate()
+    com10.received = received.read_bytes() if received.exists() else b""
+    return com10
+
+
+@check("the port chooser lists COM10")
+def chooser_lists_com10(h):
+    com10 = h.shared(com10_run)
+    expect(text_has(com10.listed, "COM10"), "read: " + com10.listed)
+    return "read: " + com10.listed
+
+
+@check("the fourth choice shows COM10")
+def fourth_choice_shows_com10(h):
+    com10 = h.shared(com10_run)
+    expect(com10.chooser_closed, "the port chooser stays open after COM10 and Enter")
+    expect(text_has(com10.choice, "COM10"), "read: " + com10.choice)
+    return "read: " + com10.choice
+
+
+@check("the run on COM10 sends the records into it")
+def run_on_com10(h):
+    com10 = h.shared(com10_run)
+    wanted = h.shared(expected_stream)[:COM10_RECORDS * 33]
+    expect(com10.received == wanted,
+           "received %d of %d bytes" % (len(com10.received), len(wanted)))
+    return "the first %d records, byte for byte" % COM10_RECORDS

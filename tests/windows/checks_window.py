@@ -8,8 +8,9 @@ import subprocess
 import time
 from pathlib import Path
 
-from harness import (MAIN_WINDOW, portable, Failed, check, close_box, expect, keys, keys_to, text_has,
-                     type_text, wait_gone, wait_window, window_area, window_name, windows_named)
+from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys, keys_to, portable,
+                     text_has, type_text, wait_gone, wait_window, window_area, window_name,
+                     windows_named)
 import look
 import tables
 
