@@ -85,8 +85,9 @@ def expect(condition, detail):
 
 # --- Texts --------------------------------------------------------------------
 
-# Letters OCR may read without their marks: compared without them.
-_PLAIN = str.maketrans("łŁ", "lL")
+# Letters OCR may read without their marks: compared without them; and the
+# letter O, which it may read as the digit 0 ("C0M10"), as that digit.
+_PLAIN = str.maketrans("łŁOo", "lL00")
 
 
 def plain(text):
