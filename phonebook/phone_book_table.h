@@ -20,8 +20,6 @@ namespace phonebook {
 class PhoneBookTable {
 public:
     static constexpr int SlotCount = phonebook::SlotCount;
-    static constexpr int MaxDescriptionLength = phonebook::MaxDescriptionLength;
-    static constexpr int MaxNumberLength = phonebook::MaxNumberLength;
     static constexpr int GridColumnCount = 3;
     static constexpr int GridRowCount = SlotCount + 1;
     static constexpr int LabelColumn = 0;

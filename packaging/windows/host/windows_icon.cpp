@@ -12,10 +12,10 @@
 // display.
 #include <QBuffer>
 #include <QByteArray>
-#include <QSaveFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QTextStream>
 #include <cstdint>
 #include <vector>
