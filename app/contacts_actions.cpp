@@ -97,7 +97,10 @@ void ContactsActions::ImportContacts() {
     try {
         source = contacts::ReadImportFile(FileName(path));
     } catch (const contacts::ImportError& error) {
-        m_boxes.ShowError(error.what());
+        // The reason is the reader's; the box names the file as well.
+        m_boxes.ShowError(QStringLiteral("Nie można zaimportować pliku %1\n%2")
+                              .arg(Shown(path), QString::fromStdString(error.what()))
+                              .toStdString());
         return;
     }
     if (source.rows.empty() && source.records.empty()) {

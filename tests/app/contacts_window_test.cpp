@@ -416,7 +416,15 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
 
 TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTable) {
     const std::string before = storage::FormatTableFile(window->Table());
-    for (const char* fixture : {"broken_empty.vcf", "broken_unclosed_quote.csv"}) {
+    const struct {
+        const char* fixture;
+        std::string reason;
+    } cases[] = {
+        {"broken_empty.vcf", "Plik jest pusty"},
+        {"broken_unclosed_quote.csv",
+         "Plik CSV jest uszkodzony: cudzysłów otwarty w wierszu 2 nie jest zamknięty"},
+    };
+    for (const auto& [fixture, reason] : cases) {
         SCOPED_TRACE(fixture);
         boxes.shown.clear();
         bool previewed = false;
@@ -429,7 +437,9 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTabl
         });
         window->Contacts().Import->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_FALSE(boxes.shown[0].text.empty());
+        EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+        EXPECT_EQ(boxes.shown[0].text, "Nie można zaimportować pliku " + path + "\n" + reason)
+            << boxes.shown[0].text;
         EXPECT_FALSE(previewed);
         EXPECT_EQ(storage::FormatTableFile(window->Table()), before);
     }
