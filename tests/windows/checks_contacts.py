@@ -1,0 +1,152 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Contacts from elsewhere under wine: a phone's vCard and a Google CSV
+brought in through Ctrl+O, the system's file dialog and the preview, saved
+with Alt+Z; the copy of the old dane.dat in %LOCALAPPDATA%\\Programator\\kopie;
+"Przywróć kopię…" bringing it back; "Zapisz jako PDF…"."""
+
+import os
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+from harness import (SOURCE_DIR, Failed, Skip, check, close_box, expect, keys, keys_to, portable,
+                     type_text, wait_gone, wait_window, windows_path)
+import tables
+
+PORTS = []
+
+FIXTURES = SOURCE_DIR / "tests" / "contacts" / "fixtures"
+
+# What the two files give the empty table (Windows-1250): the phone's cards
+# from position 0, the Google rows after them; Piotr's number with an
+# extension is not stored.
+IMPORTED = tables.table({
+    0: (b"Gra\xBFyna \xAFu\xB3 kom.", b"600123456"),
+    1: (b"Gra\xBFyna \xAFu\xB3 dom.", b"221234567"),
+    2: (b"Krzysztof Wierzb", b"501222333"),
+    3: (b"Bank", b"801100200"),
+    4: (b"Ma\xB3gorzata kom.", b"691111222"),
+    5: (b"Ma\xB3gorzat kom. 2", b"691111223"),
+    6: (b"Ma\xB3gorzata dom.", b"124112233"),
+    7: (b"Apteka Pod Or\xB3em", b"124220011"),
+})
+
+
+def import_file(h, program, name):
+    """Ctrl+O, the file's Windows path typed into the file dialog, the
+    preview screenshot, Enter on "Importuj"."""
+    keys_to(program.main, "ctrl+o")
+    dialog = wait_window("^Importuj kontakty$", 60)
+    expect(dialog is not None, 'no file dialog "Importuj kontakty" after Ctrl+O')
+    time.sleep(1)
+    keys_to(dialog, "End", "shift+Home", "BackSpace")
+    type_text(windows_path(program.folder / name), 40)
+    keys("Return")
+    preview = wait_window("^Importuj kontakty – podgląd$", 60)
+    if preview is None:
+        h.shot("no-preview-" + name)
+        raise Failed("no preview after choosing " + name)
+    time.sleep(1)
+    h.shot("preview-" + name)
+    keys_to(preview, "Return")
+    expect(wait_gone(preview, 10), "Enter does not close the preview of " + name)
+
+
+def copies_folder():
+    """The copies of this prefix's user: %LOCALAPPDATA%\\Programator\\kopie."""
+    users = Path(os.environ["WINEPREFIX"]) / "drive_c" / "users"
+    found = sorted(users.glob("*/AppData/Local/Programator/kopie/*/folder.txt"))
+    return found[0].parent if found else None
+
+
+def imported(h):
+    """The program in a folder whose dane.dat is the empty table, both files
+    imported and saved (a fixture for Harness.shared; the program stays)."""
+    folder = h.folder("contacts")
+    (folder / "dane.dat").write_bytes(tables.EMPTY)
+    for name in ("android_2.1_qp_utf8.vcf", "google_contacts.csv"):
+        shutil.copy(FIXTURES / name, folder / name)
+    program = h.start([h.shared(portable)], folder, "contacts.log")
+    if program.wait_main() is None:
+        raise Failed("no main window")
+    time.sleep(1)
+    import_file(h, program, "android_2.1_qp_utf8.vcf")
+    import_file(h, program, "google_contacts.csv")
+    keys_to(program.main, "alt+z")
+    expect(close_box("^Information$"), 'no box "Information" after Alt+Z')
+    h.shot("imported")
+    return program
+
+
+@check("a phone's vCard and a Google CSV through the preview, saved: dane.dat exactly as expected")
+def import_and_save(h):
+    program = h.shared(imported)
+    saved = (program.folder / "dane.dat").read_bytes()
+    expect(saved == IMPORTED, tables.difference(saved, IMPORTED))
+    return "%d bytes, 8 slots; screenshots preview-*.png" % len(saved)
+
+
+@check("the copies folder holds the old dane.dat: 512 bytes of CR LF")
+def copy_of_old_file(h):
+    h.shared(imported)
+    folder = copies_folder()
+    expect(folder is not None, "no Programator\\kopie folder in the user's AppData\\Local")
+    copies = sorted(folder.glob("*_zapisana.dat"))
+    expect(len(copies) == 1, "%d saved copies" % len(copies))
+    old = copies[0].read_bytes()
+    expect(old == tables.EMPTY, tables.difference(old, tables.EMPTY))
+    return "%s: %d bytes" % (copies[0].name, len(old))
+
+
+@check('"Przywróć kopię…" from Shift+F10 brings the old table back; Alt+Z saves it')
+def restore_copy(h):
+    program = h.shared(imported)
+    keys_to(program.main, "shift+F10")
+    time.sleep(1)
+    # The last entry of the menu.
+    keys("Up", "Return")
+    dialog = wait_window("^Przywróć kopię$", 60)
+    expect(dialog is not None, 'no dialog "Przywróć kopię"')
+    time.sleep(1)
+    h.shot("restore")
+    keys_to(dialog, "Return")
+    expect(wait_gone(dialog, 10), "Enter does not close the dialog")
+    keys_to(program.main, "alt+z")
+    expect(close_box("^Information$"), 'no box "Information" after Alt+Z')
+    saved = (program.folder / "dane.dat").read_bytes()
+    expect(saved == tables.EMPTY, tables.difference(saved, tables.EMPTY))
+    return "%d bytes; screenshot restore.png" % len(saved)
+
+
+@check('"Zapisz jako PDF…": one A4 page with the imported slots (pdftotext)')
+def save_pdf(h):
+    if shutil.which("pdftotext") is None or shutil.which("pdfinfo") is None:
+        raise Skip("no pdftotext and pdfinfo (poppler-utils)")
+    program = h.shared(imported)
+    # Back to the imported table: "Cofnij" takes the restore back.
+    keys_to(program.main, "ctrl+z")
+    keys_to(program.main, "shift+F10")
+    time.sleep(1)
+    # "Zapisz jako PDF…" is the third entry from the end.
+    keys("Up", "Up", "Up", "Return")
+    dialog = wait_window("^Zapisz jako PDF$", 60)
+    expect(dialog is not None, 'no dialog "Zapisz jako PDF"')
+    time.sleep(1)
+    pdf = program.folder / "lista.pdf"
+    keys_to(dialog, "End", "shift+Home", "BackSpace")
+    type_text(windows_path(pdf), 40)
+    keys("Return")
+    until = time.monotonic() + 30
+    while not pdf.is_file() and time.monotonic() < until:
+        time.sleep(0.5)
+    expect(pdf.is_file(), "no lista.pdf")
+    time.sleep(1)
+    info = subprocess.run(["pdfinfo", str(pdf)], capture_output=True, text=True).stdout
+    text = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], capture_output=True,
+                          text=True).stdout
+    expect("Pages:           1" in info and "(A4)" in info, "pdfinfo: " + info)
+    for wanted in ("Programator elektronicznej książki telefonicznej", "Grażyna Żuł kom.",
+                   "Apteka Pod Orłem", "124220011", "Strona 1 z 1"):
+        expect(wanted in text, "no %r in the PDF's text" % wanted)
+    return "%d bytes, 1 page A4" % pdf.stat().st_size
