@@ -23,6 +23,8 @@ FindDialog::FindDialog(Finder find, QWidget* parent)
     m_text->setAccessibleName(QStringLiteral("Szukany tekst"));
     m_result = new QLabel(this);
     m_result->setObjectName(QStringLiteral("FindResult"));
+    // The slot's texts and the text typed in, as they are written.
+    m_result->setTextFormat(Qt::PlainText);
 
     auto* buttons = new QDialogButtonBox(this);
     m_next = buttons->addButton(QStringLiteral("&Następny"), QDialogButtonBox::ActionRole);

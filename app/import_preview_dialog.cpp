@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
@@ -37,6 +38,12 @@ QString FromFileText(const PlanRow& row) {
         text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + Utf8(row.source.number);
     }
     return text;
+}
+
+// A tooltip takes a text that looks like markup for markup; a file's text
+// is shown as it stands, whatever it holds.
+QString PlainTooltip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 }  // namespace
@@ -91,7 +98,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
             return Utf8(contacts::FlagsText(row.flags));
         }
         if (index.column() == FromFile) {
-            return FromFileText(row);
+            return PlainTooltip(FromFileText(row));
         }
         return QVariant();
     }

@@ -322,6 +322,14 @@ TEST_F(GridWorksheetTest, SwapFindAndRepeatedNumbers) {
     find->NextButton()->click();
     EXPECT_EQ(grid->currentIndex().row(), 127);
     EXPECT_EQ(find->Result()->text(), QStringLiteral("Nie znaleziono: „nikt”"));
+    // A description that looks like markup is named as it is written.
+    Fill(50, "<u>Ala</u>", "7");
+    find->Text()->setText(QStringLiteral("<u>ala"));
+    find->NextButton()->click();
+    EXPECT_EQ(grid->currentIndex().row(), 50);
+    EXPECT_EQ(find->Result()->text(), QStringLiteral("Pozycja 50: <u>Ala</u>, 7"));
+    EXPECT_TRUE(find->Result()->textFormat() == Qt::PlainText ||
+                !Qt::mightBeRichText(find->Result()->text()));
     find->close();
 
     Action("Znajdź powtórzone numery")->trigger();

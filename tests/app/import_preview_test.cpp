@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 
 #include "app/import_preview_dialog.h"
 #include "app/qt_text.h"
@@ -192,6 +193,31 @@ TEST_F(ImportPreviewTest, AFullTablePlacesNothingUntilTheWholeTableIsReplaced) {
     dialog->ReplaceTable->setChecked(true);
     EXPECT_EQ(Positions(), std::vector<QString>{QStringLiteral("0")});
     EXPECT_TRUE(dialog->ImportButton()->isEnabled());
+}
+
+TEST_F(ImportPreviewTest, TheFilesTextInATooltipShowsAsWrittenNeverAsMarkup) {
+    // A tooltip takes a text that looks like markup for markup: a name in a
+    // file must not turn bold, hide, or make Qt read an image off the disk.
+    const char* const names[] = {"<b>Jan</b>", "<img src=\"/dev/zero\">Ewa", "Tom &amp; Jerry",
+                                 "Anna Nowak"};
+    std::vector<SourceRow> rows;
+    for (const char* name : names) {
+        rows.push_back({name, "600 100 200", {}});
+    }
+    Open(VCard(rows));
+    const QAbstractItemModel* model = dialog->Rows->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString tip =
+            model->data(model->index(row, Column::FromFile), Qt::ToolTipRole).toString();
+        // As QToolTip shows it.
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip)) {
+            shown.setHtml(tip);
+        } else {
+            shown.setPlainText(tip);
+        }
+        EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(names[row]) + "  600 100 200") << row;
+    }
 }
 
 }  // namespace
