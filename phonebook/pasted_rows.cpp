@@ -8,6 +8,7 @@
 #include "phonebook/parse_integer.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/polish_order.h"
+#include "phonebook/single_line_text.h"
 
 namespace phonebook {
 
@@ -171,8 +172,10 @@ PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement
                           "nie mieści się w tabeli, która kończy się na pozycji " +
                           std::to_string(LastPosition));
         }
-        const std::string description = TrimEntryText(row[row.size() - 2]);
-        std::string digits = TrimEntryText(row[row.size() - 1]);
+        // A quoted cell may hold line breaks, which the edit boxes make
+        // blanks of; the slots never hold them.
+        const std::string description = TrimEntryText(SingleLineText(row[row.size() - 2]));
+        std::string digits = TrimEntryText(SingleLineText(row[row.size() - 1]));
         if (description.empty() != digits.empty()) {
             return Refuse(RowName(number) + "opis i numer muszą być oba wypełnione albo oba puste");
         }

@@ -98,7 +98,7 @@ TEST(PastedRowsTest, PlacesRowsFromTheCurrentSlotOrAtTheirPositions) {
         {"quoted cells",
          "\"Dwa\nwiersze\"\t\"12\"\n\"Ma \"\"cudzysłów\"\"\"\t3\n",
          0,
-         {"0:Dwa\nwiersze/12", "1:Ma \"cudzysłów\"/3"}},
+         {"0:Dwa wiersze/12", "1:Ma \"cudzysłów\"/3"}},
         {"blank lines", "\n\nDom\t1\n\n\nPraca\t2\n\n", 50, {"50:Dom/1", "51:Praca/2"}},
         {"Polish letters", "Łódź Bałuty\t426", 0, {"0:Łódź Bałuty/426"}},
     };
@@ -163,6 +163,23 @@ TEST(PastedRowsTest, ANumberCleanerMakesNumbersDialableBeforeTheChecks) {
         "Wiersz 2: Nr telefonu musi być liczbą");
     EXPECT_EQ(PlanPaste("Dom\t600-100", 3).refusal, "Wiersz 1: Nr telefonu musi być liczbą")
         << "without a cleaner, the editor's rule";
+}
+
+TEST(PastedRowsTest, AQuotedCellsLineBreaksAndDataEndNeverReachASlot) {
+    // The data file ends a line at CR and its data at 0x1A: a slot holding
+    // either would scramble every later slot at the next load. A pasted cell
+    // becomes one line as the edit boxes make it.
+    const struct {
+        std::string text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"\"Ala\nma\"\t600\n", {"0:Ala ma/600"}}, {"\"Ala\r\nma\"\t600\n", {"0:Ala ma/600"}},
+        {"\"Ala\rma\"\t600\n", {"0:Ala ma/600"}}, {"\"Ala\x1Ama\"\t600\n", {"0:Alama/600"}},
+        {"\"\nAla\n\"\t600\n", {"0:Ala/600"}},    {"3\t\"Ala\"\t\"600\n\"\n", {"0:Ala/600"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shown(PlanPaste(c.text, 0)), c.expected) << c.text;
+    }
 }
 
 TEST(PastedRowsTest, PastedSlotsWriteOnlyTheirOwnSlots) {
