@@ -200,7 +200,8 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
                         << (row.Storable() ? "brak wolnej pozycji" : contacts::FlagsText(row.flags))
                         << "\n";
     }
-    if (plan.PlacedCount() == 0 && placement.mode != contacts::Placement::Mode::ReplaceTable) {
+    // With --replace too: a table replaced by no contact would only be emptied.
+    if (plan.PlacedCount() == 0) {
         environment.err << "Nie zapisano niczego: żaden kontakt nie trafił do tabeli\n";
         return Failure;
     }

@@ -191,6 +191,19 @@ TEST_F(CommandLineTest, ImportStoresTheRowsSavesAndKeepsACopyOfTheOldFile) {
     EXPECT_EQ(table.GetSlotNumber(0), "600100200");
 }
 
+TEST_F(CommandLineTest, AReplaceThatWouldStoreNothingLeavesTheDataFileAsItWas) {
+    // As the preview's "Importuj", which stays disabled: a whole table
+    // replaced by no contact at all would only empty it.
+    storage::WriteTableFile(SmallTable());
+    const std::string before = ReadFileBytes(storage::DataFileName);
+    WriteFileBytes("biuro.vcf",
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Biuro\r\nTEL:22 555 11 00 wew. 12\r\n"
+                   "END:VCARD\r\n");
+    EXPECT_EQ(Run({"import", "biuro.vcf", "--replace"}), cli::Failure);
+    EXPECT_NE(m_err.str().find("Nie zapisano niczego"), std::string::npos) << m_err.str();
+    EXPECT_EQ(ReadFileBytes(storage::DataFileName), before);
+}
+
 TEST_F(CommandLineTest, ExportWritesTheFilesAsTheWindowDoes) {
     storage::WriteTableFile(SmallTable());
     EXPECT_EQ(Run({"export", "--csv", "tabela.csv"}), cli::Success);
