@@ -44,7 +44,8 @@ std::string Number(int i, int k) {
 std::string QuotedPrintable(const std::string& text) {
     std::string out;
     int width = 0;
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         char piece[4];
         if (c >= 0x80 || c == '=') {
             std::snprintf(piece, sizeof piece, "=%02X", c);

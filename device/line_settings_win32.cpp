@@ -15,23 +15,25 @@ static_assert(offsetof(DCB, BaudRate) == offsetof(PortSettings, BaudRate) &&
               "the record keeps the DCB's layout");
 
 void ToDcb(const PortSettings& settings, DCB& dcb) {
+    // Get gives each field within its width already; the masks show the
+    // compiler that it fits the DCB's bit-field.
     dcb = DCB{};
     dcb.DCBlength = sizeof(DCB);
     dcb.BaudRate = settings.BaudRate;
-    dcb.fBinary = settings.Get(PortSettings::fBinary);
-    dcb.fParity = settings.Get(PortSettings::fParity);
-    dcb.fOutxCtsFlow = settings.Get(PortSettings::fOutxCtsFlow);
-    dcb.fOutxDsrFlow = settings.Get(PortSettings::fOutxDsrFlow);
-    dcb.fDtrControl = settings.Get(PortSettings::fDtrControl);
-    dcb.fDsrSensitivity = settings.Get(PortSettings::fDsrSensitivity);
-    dcb.fTXContinueOnXoff = settings.Get(PortSettings::fTXContinueOnXoff);
-    dcb.fOutX = settings.Get(PortSettings::fOutX);
-    dcb.fInX = settings.Get(PortSettings::fInX);
-    dcb.fErrorChar = settings.Get(PortSettings::fErrorChar);
-    dcb.fNull = settings.Get(PortSettings::fNull);
-    dcb.fRtsControl = settings.Get(PortSettings::fRtsControl);
-    dcb.fAbortOnError = settings.Get(PortSettings::fAbortOnError);
-    dcb.fDummy2 = settings.Get(PortSettings::fDummy2);
+    dcb.fBinary = settings.Get(PortSettings::fBinary) & 1u;
+    dcb.fParity = settings.Get(PortSettings::fParity) & 1u;
+    dcb.fOutxCtsFlow = settings.Get(PortSettings::fOutxCtsFlow) & 1u;
+    dcb.fOutxDsrFlow = settings.Get(PortSettings::fOutxDsrFlow) & 1u;
+    dcb.fDtrControl = settings.Get(PortSettings::fDtrControl) & 3u;
+    dcb.fDsrSensitivity = settings.Get(PortSettings::fDsrSensitivity) & 1u;
+    dcb.fTXContinueOnXoff = settings.Get(PortSettings::fTXContinueOnXoff) & 1u;
+    dcb.fOutX = settings.Get(PortSettings::fOutX) & 1u;
+    dcb.fInX = settings.Get(PortSettings::fInX) & 1u;
+    dcb.fErrorChar = settings.Get(PortSettings::fErrorChar) & 1u;
+    dcb.fNull = settings.Get(PortSettings::fNull) & 1u;
+    dcb.fRtsControl = settings.Get(PortSettings::fRtsControl) & 3u;
+    dcb.fAbortOnError = settings.Get(PortSettings::fAbortOnError) & 1u;
+    dcb.fDummy2 = settings.Get(PortSettings::fDummy2) & 0x1FFFFu;
     dcb.wReserved = settings.wReserved;
     dcb.XonLim = settings.XonLim;
     dcb.XoffLim = settings.XoffLim;

@@ -143,7 +143,8 @@ protected:
 TEST_F(TermiosSerialLayerTest, TheOtherSideReadsBack4800Baud8N2WithoutFlowControl) {
     // Start from a line that has everything the device's line must not have.
     termios before = line.LineSettings();
-    before.c_cflag = (before.c_cflag & ~(CSIZE | CSTOPB)) | CS7 | PARENB | PARODD | CRTSCTS;
+    before.c_cflag =
+        (before.c_cflag & ~static_cast<tcflag_t>(CSIZE | CSTOPB)) | CS7 | PARENB | PARODD | CRTSCTS;
     before.c_iflag |= IXON | IXOFF | ICRNL | INPCK;
     before.c_oflag |= OPOST | ONLCR;
     before.c_lflag |= ICANON | ECHO | ISIG;
@@ -286,8 +287,8 @@ TEST_F(TermiosSerialLayerTest, AnotherProgramHoldsThePortUntilItEndsByAnyMeans) 
         // Another program that holds the port and is then killed. It locks
         // the port but does not look for other processes that have it open:
         // this one, the test, has.
-        TermiosSerialLayer serial(WriteTimeoutMs, locks.Path(), noProcesses.Path());
-        const char held = serial.Open(line.Path()) != InvalidSerialHandle ? 1 : 0;
+        TermiosSerialLayer holding(WriteTimeoutMs, locks.Path(), noProcesses.Path());
+        const char held = holding.Open(line.Path()) != InvalidSerialHandle ? 1 : 0;
         (void)!write(ready[1], &held, 1);
         for (;;) {
             pause();

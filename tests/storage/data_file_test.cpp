@@ -103,7 +103,7 @@ TEST_F(DataFileTest, TinyReadBuffersGiveTheSameLines) {
         if (c.bytes.size() > 5000) {
             continue;
         }
-        for (size_t bufferSize : {1, 2, 3, 7}) {
+        for (const size_t bufferSize : {1u, 2u, 3u, 7u}) {
             SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
             WriteFileBytes("dane.dat", c.bytes);
             InputFile file("dane.dat");

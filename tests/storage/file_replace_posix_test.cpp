@@ -93,7 +93,7 @@ TEST_F(FileReplaceTest, AFileWithoutAWriteBitLoadsButRefusesTheSaveWhoeverSaves)
     // Root, whom the system lets write any file, is refused as well: the
     // mode says the file is read-only.
     const std::string old = "Dom\r\n0123\r\n";
-    for (const mode_t mode : {0444, 0400, 0555}) {
+    for (const mode_t mode : {0444u, 0400u, 0555u}) {
         SCOPED_TRACE(mode);
         WriteFileBytes("dane.dat", old);
         ASSERT_EQ(::chmod("dane.dat", mode), 0);
