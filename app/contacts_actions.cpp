@@ -2,7 +2,6 @@
 #include "app/contacts_actions.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
