@@ -14,6 +14,7 @@ static_assert(offsetof(DCB, BaudRate) == offsetof(PortSettings, BaudRate) &&
                   offsetof(DCB, wReserved1) == offsetof(PortSettings, wReserved1),
               "the record keeps the DCB's layout");
 
+// Each bit field takes the bits of its width (Get gives no more).
 void ToDcb(const PortSettings& settings, DCB& dcb) {
     // Get gives each field within its width already; the masks show the
     // compiler that it fits the DCB's bit-field.
