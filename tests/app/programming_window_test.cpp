@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -367,6 +368,32 @@ TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
 
     EXPECT_FALSE(window->InputBlocked());
     EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+}
+
+TEST_F(ProgrammingWindowTest, TheRememberedOtherPortRunsTheWholeRun) {
+    // The port side of the pseudo terminal, as the user typed it in the
+    // chooser at an earlier start.
+    const QString settingsFile = QString::fromStdString(folder.File("programator.ini"));
+    QSettings(settingsFile, QSettings::IniFormat)
+        .setValue("ports/other", QString::fromStdString(line.Path()));
+    window->SetPortSettings(std::make_unique<QSettings>(settingsFile, QSettings::IniFormat));
+    FillTable();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    boxes.shown.clear();  // the first load's "File not found."
+
+    // One click brings it back, with no chooser.
+    QTest::mouseClick(window->RadioButton4, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4, window->RadioButton4->height() / 2));
+    ASSERT_TRUE(window->RadioButton4->isChecked());
+    window->Button1->click();
+    ASSERT_TRUE(window->Timer1->isActive()) << (boxes.shown.empty() ? "" : boxes.shown[0].details);
+
+    EXPECT_EQ(RunToTheEnd(), Stream());
+    EXPECT_EQ(window->Programming().PortName(), line.Path());
+    EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingEndStatus);
+    EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
+    EXPECT_TRUE(PortIsFree());
 }
 
 TEST_F(ProgrammingWindowTest, AClickOnItsWayWhenTheRunStartsStartsNoSecondOne) {
