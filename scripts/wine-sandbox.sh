@@ -178,11 +178,20 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 say "making a wine prefix in $WINEPREFIX"
 # No display yet: wineboot makes the prefix without one. Without 32-bit wine
 # it complains about syswow64\rundll32.exe; that is harmless.
-DISPLAY='' "$wine" wineboot -i >"$sandbox/wineboot.log" 2>&1 || {
+# Seen once among fifteen sandboxes started at the same moment: wineboot
+# ending at once, with nothing said. A prefix begun anew then comes up.
+for attempt in 1 2 3; do
+    status=0
+    DISPLAY='' "$wine" wineboot -i >"$sandbox/wineboot.log" 2>&1 || status=$?
+    "$wineserver" -w || true
+    [ $status -ne 0 ] || break
     cat "$sandbox/wineboot.log" >&2
-    die "wineboot failed"
-}
-"$wineserver" -w
+    [ $attempt -lt 3 ] || die "wineboot failed (status $status)"
+    say "wineboot failed (status $status); making the prefix anew"
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    sleep 1
+done
 
 # --- The ports --------------------------------------------------------------------
 
