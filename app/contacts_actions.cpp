@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPrinter>
 
