@@ -392,10 +392,14 @@ bool TForm1::event(QEvent* event) {
         m_scrollArea->setGeometry(rect());
     }
     // By the window's first activation the window manager has framed it:
-    // the guessed frame gives way to the real one.
+    // the guessed frame gives way to the real one. A window that opened
+    // maximised (a shortcut set to run maximised) stays so: its place when
+    // restored is the one given before it was shown.
     if (event->type() == QEvent::WindowActivate && !m_placed) {
         m_placed = true;
-        PlaceOnScreen();
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            PlaceOnScreen();
+        }
     }
     // The table is prepared and loaded once, when the window first comes up:
     // at its first showing or, for a window started minimised, when it is

@@ -7,19 +7,28 @@
 #include "app/program_application.h"
 #include "app/qt_message_boxes.h"
 #include "app/running_copy_mark.h"
+#include "app/show_request.h"
+#include "app/taskbar_entry.h"
 
 int main(int argc, char** argv) {
     const app::RunningCopyMark runningCopy;
     app::ProgramApplication application(argc, argv);
     application.setStyle(new app::HintStyle);
-    app::QtMessageBoxes boxes(app::ApplicationTitle(
-        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()));
+    const std::string title = app::ApplicationTitle(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    app::QtMessageBoxes boxes(title);
     application.SetMessageBoxes(&boxes);
 
     app::TForm1 Form1(boxes);
     // The boxes belong to the window, which the window manager keeps them with.
     boxes.SetWindow(&Form1);
-    Form1.show();
+    // A shortcut set to run maximised opens the window maximised.
+    if (app::StartedMaximised()) {
+        Form1.showMaximized();
+    } else {
+        Form1.show();
+    }
+    const app::TaskbarEntry taskbar(Form1, QString::fromStdString(title));
     Form1.activateWindow();
     application.exec();
     return 0;

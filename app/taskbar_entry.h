@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace app {
+
+// The program's entry in the task bar shows the application title, while
+// the window keeps its caption as its title.
+//
+// On X11 the window's icon name is the task bar's text. Windows shows a
+// window's own text there, so the entry belongs to a window of its own: an
+// invisible window titled with the application title, with the program's
+// icon, which owns the program's window (an owned window has no entry of its
+// own). A click on the entry brings the program's window up, minimising the
+// window minimises the entry, and closing the entry closes the window.
+class TaskbarEntry {
+public:
+    // After the window's first show: Windows gives the first show the
+    // request the program was started with (maximised, minimised).
+    TaskbarEntry(QWidget& window, const QString& title);
+    ~TaskbarEntry();
+    TaskbarEntry(const TaskbarEntry&) = delete;
+    TaskbarEntry& operator=(const TaskbarEntry&) = delete;
+
+    class Owner;
+
+private:
+    std::unique_ptr<Owner> m_owner;
+};
+
+}  // namespace app
