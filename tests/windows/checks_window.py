@@ -10,7 +10,7 @@ from pathlib import Path
 
 from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys, keys_to, portable,
                      text_has, type_text, wait_gone, wait_window, window_area, window_name,
-                     windows_named)
+                     windows_named, windows_path)
 import look
 import tables
 
@@ -182,3 +182,49 @@ def polish_letters(h):
     expect(saved == tables.LODZ, tables.difference(saved, tables.LODZ))
     lines = saved.split(b"\r\n")
     return "line 11 %s, line 12 %s" % (lines[10].hex(" "), lines[11].decode("ascii"))
+
+
+@check('task bar entry reads the application title "programator", the window keeps its '
+       'caption; started maximised (start /max) the window opens maximised')
+def task_bar_and_maximised(h):
+    # Wine's own desktop, which has a task bar like Windows' at its bottom
+    # when it is named "shell"; the program in it started as a shortcut set
+    # to run maximised starts it.
+    program = h.start(["explorer", "/desktop=shell,1000x740", "cmd", "/c", "start", "/max",
+                       windows_path(h.shared(portable))], h.folder("task-bar"), "task-bar.log")
+    desktop = wait_window("^shell - Wine", 120)
+    if desktop is None:
+        h.shot("task-bar-no-desktop")
+        raise Failed("no wine desktop window")
+    program.main = desktop
+    # The first start's box, then the window alone.
+    time.sleep(10)
+    keys_to(desktop, "Return")
+    time.sleep(3)
+    x, y, width, height = window_area(desktop)
+    time.sleep(2)
+    shot = h.shot("task-bar")
+    # The task bar is some 20 pixels high at the desktop's bottom; OCR reads
+    # its small light text on some crops only, so a few are tried.
+    bar = ""
+    for top in (22, 21, 27, 24, 19):
+        bar = h.read_text(shot, desktop, (0, height - top, 400, 24 if top >= 24 else top + 2))
+        if text_has(bar, "programator"):
+            break
+    caption = ""
+    for top, part_height in ((1, 18), (0, 18), (2, 16), (0, 24)):
+        caption = h.read_text(shot, desktop, (0, top, 400, part_height))
+        if text_has(caption, "Programator elektronicznej"):
+            break
+    # Maximised, the window covers the desktop down to the task bar, whose
+    # light grey shows just above it; at its designed size the desktop's
+    # dark background shows there.
+    pixel = subprocess.run(["convert", str(shot), "-crop", "1x1+%d+%d" % (x + 20, y + height - 60),
+                            "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]",
+                            "info:"], capture_output=True, text=True).stdout.split()
+    brightness = sum(int(value) for value in pixel) / 3 if len(pixel) == 3 else 0
+    expect(text_has(bar, "programator") and not text_has(bar, "elektronicz"),
+           "task bar reads: %s (desktop at %d,%d %dx%d)" % (bar, x, y, width, height))
+    expect(text_has(caption, "Programator elektronicznej"), "caption reads: " + caption)
+    expect(brightness > 180, "not maximised: the desktop above the task bar is %s" % pixel)
+    return "task bar: %s; the window's colour above the task bar: %s" % (bar, " ".join(pixel))

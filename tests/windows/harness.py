@@ -175,9 +175,17 @@ class Display:
 
 
 def windows_named(pattern):
-    """The ids of the visible windows whose name matches the pattern."""
+    """The ids of the visible windows whose name matches the pattern. The
+    program's task-bar entry is a window of no size titled like its exception
+    box, "programator": windows smaller than 8 x 8 pixels are left out."""
     result = run(["xdotool", "search", "--onlyvisible", "--name", pattern])
-    return [line for line in result.stdout.split() if line]
+    found = []
+    for window in result.stdout.split():
+        info = run(["xwininfo", "-id", window]).stdout
+        size = [re.search(r"^\s*%s:\s*(\d+)" % name, info, re.M) for name in ("Width", "Height")]
+        if all(field is not None and int(field.group(1)) >= 8 for field in size):
+            found.append(window)
+    return found
 
 
 def wait_window(pattern, timeout, besides=()):
