@@ -34,5 +34,10 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
+# The run keeps a copy of the table it sent in the user's data folder: the
+# benchmark's copies go into its own folder, removed with it.
+export XDG_DATA_HOME="$line_dir/data"
+mkdir -p "$XDG_DATA_HOME"
+
 echo "machine         $(nproc) cores, $(uname -sr)"
 "$build_dir/bench/programator_run_benchmark" "$line_dir" "$line_dir/line"
