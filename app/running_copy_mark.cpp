@@ -12,11 +12,11 @@ namespace app {
 // open the first user's mutex, gets none, while the first one's still marks
 // the computer. Either way the program runs on.
 RunningCopyMark::RunningCopyMark()
-    : handle_(::CreateMutexW(nullptr, FALSE, L"Global\\programator-running")) {}
+    : m_handle(::CreateMutexW(nullptr, FALSE, L"Global\\programator-running")) {}
 
 RunningCopyMark::~RunningCopyMark() {
-    if (handle_ != nullptr) {
-        ::CloseHandle(static_cast<HANDLE>(handle_));
+    if (m_handle != nullptr) {
+        ::CloseHandle(static_cast<HANDLE>(m_handle));
     }
 }
 #else

@@ -16,7 +16,7 @@ public:
     RunningCopyMark& operator=(const RunningCopyMark&) = delete;
 
 private:
-    void* handle_ = nullptr;
+    [[maybe_unused]] void* m_handle = nullptr;  // the mutex, on Windows only
 };
 
 }  // namespace app
