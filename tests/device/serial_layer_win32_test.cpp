@@ -27,25 +27,7 @@
 #include "support/recording_run_window.h"
 #include "support/serial_layer_checks.h"
 #include "support/temporary_directory.h"
-
-#include <windows.h>
-// winbase.h names the DCB's values as macros, which would stand in for the
-// record's own constants of the same names.
-#undef NOPARITY
-#undef ODDPARITY
-#undef EVENPARITY
-#undef MARKPARITY
-#undef SPACEPARITY
-#undef ONESTOPBIT
-#undef ONE5STOPBITS
-#undef TWOSTOPBITS
-#undef DTR_CONTROL_DISABLE
-#undef DTR_CONTROL_ENABLE
-#undef DTR_CONTROL_HANDSHAKE
-#undef RTS_CONTROL_DISABLE
-#undef RTS_CONTROL_ENABLE
-#undef RTS_CONTROL_HANDSHAKE
-#undef RTS_CONTROL_TOGGLE
+#include "support/windows_for_line_settings.h"
 
 namespace {
 
