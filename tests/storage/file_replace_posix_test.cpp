@@ -27,6 +27,7 @@
 #include "storage/data_file.h"
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
+#include "support/access_lists.h"
 #include "support/data_file_support.h"
 #include "support/posix_children.h"
 #include "support/temporary_directory.h"
@@ -36,6 +37,7 @@ namespace {
 using namespace phonebook;
 using namespace storage;
 using namespace data_file_support;
+using namespace access_lists;
 
 // The save and the load in a fresh current folder, as the data file's tests.
 using FileReplaceTest = DataFileTest;
@@ -267,52 +269,6 @@ int ReadErrorAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const st
     });
 }
 
-// An access list as the system keeps it in system.posix_acl_access and
-// system.posix_acl_default: version 2, then entries of tag, permissions and
-// id, sorted by tag and id, little-endian.
-enum AclTag : std::uint16_t {
-    kUserObj = 0x01,
-    kUser = 0x02,
-    kGroupObj = 0x04,
-    kMask = 0x10,
-    kOther = 0x20,
-};
-struct AclEntry {
-    AclTag tag;
-    std::uint16_t permissions;
-    std::uint32_t id = 0xFFFFFFFF;
-};
-std::string AccessListBlob(std::initializer_list<AclEntry> entries) {
-    std::string blob;
-    const auto put = [&blob](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            blob.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        }
-    };
-    put(2, 4);
-    for (const AclEntry& entry : entries) {
-        put(entry.tag, 2);
-        put(entry.permissions, 2);
-        put(entry.id, 4);
-    }
-    return blob;
-}
-
-std::optional<std::string> Attribute(const std::string& path, const char* name) {
-    char value[4096];
-    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
-    if (size < 0) {
-        return std::nullopt;
-    }
-    return std::string(value, static_cast<size_t>(size));
-}
-
-bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
-    return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
-}
-
-constexpr char kAccessList[] = "system.posix_acl_access";
-constexpr char kDefaultAccessList[] = "system.posix_acl_default";
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kNamedReader = 4243;
 constexpr gid_t kFilesGroup = 4242;
@@ -326,7 +282,7 @@ TEST_F(FileReplaceTest, TheAccessListAndTheOtherAttributesOfTheFileSurviveASave)
     // rw for the owner, r for one named user, nothing for the group: the
     // mode then reads 0640, its group bits being the list's mask.
     const std::string list = AccessListBlob(
-        {{kUserObj, 6}, {kUser, 4, kNamedReader}, {kGroupObj, 0}, {kMask, 4}, {kOther, 0}});
+        {{kUserObj, 6}, {kUser, 4, kNamedReader}, {kGroupObj, 0}, {kMask, 4}, {kOtherEntry, 0}});
     if (!SetAttribute("dane.dat", kAccessList, list)) {
         GTEST_SKIP() << "the file system of " << m_directory.path()
                      << " has no access lists: " << std::strerror(errno);
@@ -379,7 +335,7 @@ TEST_F(FileReplaceTest, TheFoldersDefaultAccessListDoesNotWidenWhoMayReadTheSave
     WriteFileBytes("shared/dane.dat", "Dom\r\n0123\r\n");
     ASSERT_EQ(::chmod("shared/dane.dat", 0640), 0);
     const std::string defaults = AccessListBlob(
-        {{kUserObj, 7}, {kUser, 6, kNamedReader}, {kGroupObj, 5}, {kMask, 7}, {kOther, 0}});
+        {{kUserObj, 7}, {kUser, 6, kNamedReader}, {kGroupObj, 5}, {kMask, 7}, {kOtherEntry, 0}});
     if (!SetAttribute("shared", kDefaultAccessList, defaults)) {
         GTEST_SKIP() << "the file system of " << m_directory.path()
                      << " has no access lists: " << std::strerror(errno);

@@ -26,6 +26,7 @@
 #include "storage/data_file.h"
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
+#include "support/access_lists.h"
 #include "support/data_file_support.h"
 #include "support/posix_children.h"
 #include "support/temporary_directory.h"
@@ -35,6 +36,7 @@ namespace {
 using namespace phonebook;
 using namespace storage;
 using namespace data_file_support;
+using namespace access_lists;
 
 // Two users who share no group, and the groups of the cases.
 constexpr uid_t kSaver = 2001;
@@ -42,44 +44,6 @@ constexpr uid_t kOther = 2002;
 constexpr gid_t kSaversGroup = 2001;
 constexpr gid_t kOthersGroup = 2002;
 constexpr gid_t kSharedGroup = 3000;
-
-constexpr char kAccessList[] = "system.posix_acl_access";
-
-// An access list as the system keeps it in system.posix_acl_access: version
-// 2, then entries of tag, permissions and id, sorted by tag and id,
-// little-endian.
-struct AclEntry {
-    std::uint16_t tag;
-    std::uint16_t permissions;
-    std::uint32_t id = 0xFFFFFFFF;
-};
-constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10,
-                        kOtherEntry = 0x20;
-
-std::string AccessListBlob(std::initializer_list<AclEntry> entries) {
-    std::string blob;
-    const auto put = [&blob](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            blob.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        }
-    };
-    put(2, 4);
-    for (const AclEntry& entry : entries) {
-        put(entry.tag, 2);
-        put(entry.permissions, 2);
-        put(entry.id, 4);
-    }
-    return blob;
-}
-
-std::optional<std::string> Attribute(const std::string& path, const char* name) {
-    char value[4096];
-    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
-    if (size < 0) {
-        return std::nullopt;
-    }
-    return std::string(value, static_cast<size_t>(size));
-}
 
 struct stat StatOf(const std::string& path) {
     struct stat info {};
