@@ -14,6 +14,7 @@
 #include "app/form1.h"
 #include "phonebook/phone_book_table.h"
 #include "support/recording_message_boxes.h"
+#include "support/shown_window_test.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
 
@@ -25,13 +26,10 @@ using namespace app;
 using Kind = RecordingMessageBoxes::Kind;
 using Shown = RecordingMessageBoxes::Shown;
 
-class EditorWidgetTest : public ::testing::Test {
+class EditorWidgetTest : public ShownWindowTest {
 protected:
     void SetUp() override {
-        window = MakeTestWindow(boxes);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(ShownWindowTest::SetUp());
         // The activation loaded "dane.dat", which the fresh folder lacks.
         const std::vector<Shown> loadFailed = {{Kind::Exception, "File not found."}};
         ASSERT_EQ(boxes.shown, loadFailed);
@@ -66,10 +64,6 @@ protected:
     std::string Counters() const {
         return window->Label6->text().toStdString() + "/" + window->Label7->text().toStdString();
     }
-
-    TemporaryDirectory folder;  // before the window: its activation looks for "dane.dat" here
-    RecordingMessageBoxes boxes;
-    std::unique_ptr<TForm1> window;
 };
 
 TEST_F(EditorWidgetTest, EntriesTypedAndStoredWithEnter) {

@@ -26,6 +26,7 @@
 #include "phonebook/table_edit.h"
 #include "phonebook/windows1250.h"
 #include "support/recording_message_boxes.h"
+#include "support/shown_window_test.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
 
@@ -36,13 +37,10 @@ using namespace phonebook;
 using Kind = RecordingMessageBoxes::Kind;
 using Shown = RecordingMessageBoxes::Shown;
 
-class GridWorksheetTest : public ::testing::Test {
+class GridWorksheetTest : public ShownWindowTest {
 protected:
     void SetUp() override {
-        window = MakeTestWindow(boxes);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(ShownWindowTest::SetUp());
         boxes.shown.clear();
         grid = window->StringGrid1;
         grid->setFocus(Qt::OtherFocusReason);
@@ -108,9 +106,6 @@ protected:
         return range ? std::vector<int>({range->first, range->Last()}) : std::vector<int>();
     }
 
-    TemporaryDirectory folder;
-    RecordingMessageBoxes boxes;
-    std::unique_ptr<TForm1> window;
     TStringGrid* grid = nullptr;
 };
 

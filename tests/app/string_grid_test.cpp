@@ -18,6 +18,7 @@
 #include "app/form1.h"
 #include "app/string_grid.h"
 #include "support/recording_message_boxes.h"
+#include "support/shown_window_test.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
 
@@ -27,19 +28,13 @@ using namespace app;
 
 // The main window, shown and activated, so that the table has its labels
 // and headers; the grid's first body cell is the current one.
-class StringGridTest : public ::testing::Test {
+class StringGridTest : public ShownWindowTest {
 protected:
     void SetUp() override {
-        window = MakeTestWindow(boxes);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(ShownWindowTest::SetUp());
         grid = window->StringGrid1;
     }
 
-    TemporaryDirectory folder;
-    RecordingMessageBoxes boxes;
-    std::unique_ptr<TForm1> window;
     TStringGrid* grid = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "app/window_actions.h"
 #include "phonebook/phone_book_table.h"
 #include "support/recording_message_boxes.h"
+#include "support/shown_window_test.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
 
@@ -31,13 +32,10 @@ using namespace app;
 using Kind = RecordingMessageBoxes::Kind;
 using Shown = RecordingMessageBoxes::Shown;
 
-class WindowActionsTest : public ::testing::Test {
+class WindowActionsTest : public ShownWindowTest {
 protected:
     void SetUp() override {
-        window = MakeTestWindow(boxes);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(ShownWindowTest::SetUp());
         boxes.shown.clear();
         menu = window->Actions().Menu();
     }
@@ -73,9 +71,6 @@ protected:
         ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
     }
 
-    TemporaryDirectory folder;
-    RecordingMessageBoxes boxes;
-    std::unique_ptr<TForm1> window;
     QMenu* menu = nullptr;
 };
 

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/shown_window_test.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "support/window_fixture.h"
+
+void ShownWindowTest::SetUp() {
+    window = MakeTestWindow(boxes);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
