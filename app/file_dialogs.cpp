@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include "app/printout_painter.h"
 
@@ -15,7 +16,20 @@ QString QtFileDialogs::OpenFileName(QWidget* parent, const QString& title, const
 
 QString QtFileDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& suggested,
                                     const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    QFileDialog dialog(parent, title, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without a suffix gets the filter's first one in the
+    // dialog itself, so that the question whether to replace a file is about
+    // the file that will be written ("lista" is lista.csv).
+    const QRegularExpressionMatch suffix =
+        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (suffix.hasMatch()) {
+        dialog.setDefaultSuffix(suffix.captured(1));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 bool QtFileDialogs::PrintWithPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) {
