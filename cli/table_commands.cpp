@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on the data file alone: the slot check, the import and the
 // exports, and the list of ports.
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "contacts/export_writers.h"
@@ -240,6 +242,13 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
         return FileError;
     }
     const std::string& out = csv ? *csv : *vcard;
+    // The export written over the data file it was made from would leave
+    // the table in no file at all.
+    std::error_code sameError;
+    if (std::filesystem::equivalent(std::filesystem::u8path(out),
+                                    std::filesystem::u8path(*fileName), sameError)) {
+        return Usage(environment, "plik eksportu " + out + " jest plikiem danych " + *fileName);
+    }
     try {
         if (csv) {
             contacts::WriteCsvExport(table, out, words.Flag("--all"));

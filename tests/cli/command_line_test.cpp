@@ -214,6 +214,19 @@ TEST_F(CommandLineTest, ExportWritesTheFilesAsTheWindowDoes) {
     EXPECT_EQ(ReadFileBytes("tabela.vcf"), contacts::FormatVCardExport(SmallTable()));
 }
 
+TEST_F(CommandLineTest, AnExportNeverWritesOverTheDataFileItReads) {
+    storage::WriteTableFile(SmallTable());
+    const std::string before = ReadFileBytes(storage::DataFileName);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"export", "--csv", storage::DataFileName},
+          std::vector<std::string>{"export", "--vcard", "./dane.dat"},
+          std::vector<std::string>{"export", m_folder.File("dane.dat"), "--csv=dane.dat"}}) {
+        EXPECT_EQ(Run(arguments), cli::WrongUsage) << arguments[2];
+        EXPECT_NE(m_err.str().find("dane.dat"), std::string::npos) << m_err.str();
+        EXPECT_EQ(ReadFileBytes(storage::DataFileName), before) << arguments[2];
+    }
+}
+
 TEST_F(CommandLineTest, SendRunsTheWholeTableOutAndKeepsWhatWentOut) {
     storage::WriteTableFile(SmallTable());
     EXPECT_EQ(Run({"send", "--port", "COM2"}), cli::Success);
