@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "contacts/import_plan.h"
-#include "contacts/text_encoding.h"
 #include "phonebook/slot_limits.h"
+#include "phonebook/utf8.h"
 #include "phonebook/windows1250.h"
 
 namespace contacts {
@@ -86,7 +86,7 @@ bool IsCombiningMark(char32_t code) {
 // The byte of the code page for a character, or 0 when it has none.
 char ByteFor(char32_t code) {
     std::string utf8;
-    encoding::AppendUtf8(utf8, code);
+    phonebook::utf8::Append(utf8, code);
     const std::string bytes = phonebook::windows1250::FromUtf8(utf8);
     if (bytes.size() == 1 && (bytes[0] != '?' || code == '?')) {
         return bytes[0];
@@ -176,7 +176,7 @@ CleanedDescription CleanDescription(const std::string& text) {
     CleanedDescription cleaned;
     std::string bytes;
     for (std::size_t i = 0; i < text.size();) {
-        const encoding::DecodedChar c = encoding::DecodeUtf8At(text, i);
+        const phonebook::utf8::Decoded c = phonebook::utf8::DecodeAt(text, i);
         i += c.length;
         if (!c.valid) {
             cleaned.flags |= DescriptionCharactersReplaced;
@@ -185,7 +185,7 @@ CleanedDescription CleanDescription(const std::string& text) {
         char32_t code = c.code;
         // A letter with a combining mark after it.
         if (code < 0x80 && i < text.size()) {
-            const encoding::DecodedChar next = encoding::DecodeUtf8At(text, i);
+            const phonebook::utf8::Decoded next = phonebook::utf8::DecodeAt(text, i);
             if (next.valid && IsCombiningMark(next.code)) {
                 for (const Composition& composition : kCompositions) {
                     if (composition.base == static_cast<char>(code) &&

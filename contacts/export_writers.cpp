@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/export_writers.h"
 
-#include "contacts/text_encoding.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/utf8.h"
 #include "phonebook/windows1250.h"
 
 namespace contacts {
@@ -63,7 +63,7 @@ std::string Folded(const std::string& line) {
     std::string out;
     std::size_t width = 0;
     for (std::size_t i = 0; i < line.size();) {
-        const std::size_t length = encoding::DecodeUtf8At(line, i).length;
+        const std::size_t length = phonebook::utf8::DecodeAt(line, i).length;
         if (width + length > kFoldAt) {
             out += kLineEnd;
             out += ' ';

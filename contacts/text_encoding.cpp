@@ -3,9 +3,12 @@
 
 #include <cctype>
 
+#include "phonebook/utf8.h"
 #include "phonebook/windows1250.h"
 
 namespace contacts::encoding {
+
+namespace utf8 = phonebook::utf8;
 namespace {
 
 // Unicode code points of the ISO-8859-2 bytes 0xA0 to 0xFF; below 0xA0 the
@@ -35,60 +38,9 @@ std::string Lowered(const std::string& text) {
 
 }  // namespace
 
-DecodedChar DecodeUtf8At(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        return {true, lead, 1};
-    }
-    std::size_t length;
-    char32_t code;
-    char32_t least;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return {false, 0, 1};
-    }
-    if (at + length > text.size()) {
-        return {false, 0, 1};
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) {
-            return {false, 0, 1};
-        }
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {false, 0, 1};
-    }
-    return {true, code, length};
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
 bool IsValidUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
-        const DecodedChar c = DecodeUtf8At(text, i);
+        const utf8::Decoded c = utf8::DecodeAt(text, i);
         if (!c.valid) {
             return false;
         }
@@ -102,7 +54,7 @@ std::string FromLatin2(const std::string& bytes) {
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
-        AppendUtf8(out, byte < 0xA0 ? char32_t{byte} : kLatin2Upper[byte - 0xA0]);
+        utf8::Append(out, byte < 0xA0 ? char32_t{byte} : kLatin2Upper[byte - 0xA0]);
     }
     return out;
 }
@@ -125,15 +77,15 @@ std::string FromUtf16(const std::string& bytes, bool bigEndian) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
             const char32_t low = unitAt(i + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                utf8::Append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+        utf8::Append(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
     }
     if (bytes.size() % 2 != 0) {
-        AppendUtf8(out, kReplacement);
+        utf8::Append(out, kReplacement);
     }
     return out;
 }
@@ -152,7 +104,7 @@ std::string FromCharset(const std::string& bytes, const std::string& charset) {
     if (name == "iso88591" || name == "latin1") {
         std::string out;
         for (char b : bytes) {
-            AppendUtf8(out, static_cast<unsigned char>(b));
+            utf8::Append(out, static_cast<unsigned char>(b));
         }
         return out;
     }

@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 // The encodings that contacts files come in, turned into UTF-8, the import's
 // own text until the description is made Windows-1250 for the slot.
 namespace contacts::encoding {
 
-struct DecodedChar {
-    bool valid;
-    char32_t code;
-    std::size_t length;  // 1 for a byte that starts no well-formed sequence
-};
-
-// The UTF-8 character that starts at text[at].
-DecodedChar DecodeUtf8At(const std::string& text, std::size_t at);
-void AppendUtf8(std::string& out, char32_t code);
+// (One UTF-8 character at a time: phonebook/utf8.h.)
 bool IsValidUtf8(const std::string& text);
 
 // Each of these turns the whole text into UTF-8.

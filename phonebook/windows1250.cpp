@@ -3,6 +3,8 @@
 
 #include <unordered_map>
 
+#include "phonebook/utf8.h"
+
 namespace phonebook::windows1250 {
 namespace {
 
@@ -32,60 +34,6 @@ const std::unordered_map<char32_t, char>& ReverseTable() {
     return table;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// The code point that starts at text[i], and its length in bytes; a length
-// of 1 with no code point for a byte that starts no well-formed sequence.
-struct Decoded {
-    bool valid;
-    char32_t code;
-    size_t length;
-};
-
-Decoded DecodeAt(const std::string& text, size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-        return {true, lead, 1};
-    }
-    size_t length;
-    char32_t code;
-    char32_t least;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return {false, 0, 1};
-    }
-    if (i + length > text.size()) {
-        return {false, 0, 1};
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return {false, 0, 1};
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {false, 0, 1};
-    }
-    return {true, code, length};
-}
-
 }  // namespace
 
 std::string ToUtf8(const std::string& bytes) {
@@ -93,7 +41,7 @@ std::string ToUtf8(const std::string& bytes) {
     text.reserve(bytes.size());
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        AppendUtf8(text, byte < 0x80 ? char32_t(byte) : kUpperHalf[byte - 0x80]);
+        utf8::Append(text, byte < 0x80 ? char32_t(byte) : kUpperHalf[byte - 0x80]);
     }
     return text;
 }
@@ -103,7 +51,7 @@ std::string FromUtf8(const std::string& text) {
     std::string bytes;
     bytes.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const Decoded decoded = DecodeAt(text, i);
+        const utf8::Decoded decoded = utf8::DecodeAt(text, i);
         i += decoded.length;
         if (!decoded.valid) {
             bytes.push_back('?');
