@@ -56,15 +56,10 @@ results="$build_dir/screen-reader"
 rm -rf "$results"
 mkdir -p "$results"
 work=$(mktemp -d "${TMPDIR:-/tmp}/programator-screen-reader-XXXXXX")
-pids=()
+# shellcheck source=scripts/virtual-display.sh
+source "$source_dir/scripts/virtual-display.sh"
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
+    end_background_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -73,39 +68,20 @@ trap cleanup EXIT
 # file.
 mkdir "$work/ports" "$work/data"
 socat pty,raw,echo=0,link="$work/ports/COM1" pty,raw,echo=0,link="$work/ports/line" &
-pids+=($!)
+background_pids+=($!)
 for _ in $(seq 50); do
     [ -e "$work/ports/COM1" ] && [ -e "$work/ports/line" ] && break
     sleep 0.1
 done
 [ -e "$work/ports/COM1" ] || die "socat made no pseudo terminals"
 cat "$work/ports/line" >"$results/received.bin" &
-pids+=($!)
+background_pids+=($!)
 # An empty table, so that the start shows no "File not found." box.
 for _ in $(seq 256); do printf '\r\n'; done >"$work/data/dane.dat"
 
 # --- The display -----------------------------------------------------------------
 
-if [ -n "$display" ]; then
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$results/xvfb.log" 2>&1 &
-    pids+=($!)
-else
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$results/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    display=":$(head -1 "$work/display")"
-fi
-export DISPLAY=$display
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || die "display $DISPLAY does not answer"
-openbox >"$results/openbox.log" 2>&1 &
-pids+=($!)
+start_virtual_display screen-reader-check "$results" "$display"
 sleep 1
 
 # --- Orca and the program, in a D-Bus session of their own ---------------------------

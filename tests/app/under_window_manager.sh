@@ -14,33 +14,18 @@ set -euo pipefail
     exit 2
 }
 
+# shellcheck source=scripts/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/programator-wm.XXXXXX")
-pids=()
 # shellcheck disable=SC2317 # run by the trap
 cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
+    end_background_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-number=$(head -1 "$work/display")
-[ -n "$number" ] || {
-    cat "$work/xvfb.log" >&2
-    echo "under_window_manager: Xvfb did not start" >&2
-    exit 1
-}
-export DISPLAY=":$number"
+start_virtual_display under_window_manager "$work"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 # Under AddressSanitizer, what the system's libraries of a desktop session do
@@ -54,18 +39,6 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
     echo "leak:libdbus-1.so" >"$work/leaks.supp"
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
 fi
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-    cat "$work/openbox.log" >&2
-    echo "under_window_manager: openbox did not start on $DISPLAY" >&2
-    exit 1
-}
 
 status=0
 "$@" || status=$?
