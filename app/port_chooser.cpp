@@ -58,6 +58,8 @@ PortChooser::PortChooser(device::PortList& ports, std::string deviceFolder,
     m_name->setAccessibleDescription(QString::fromUtf8(kNameExample));
     m_problem->setObjectName(QStringLiteral("PortProblem"));
     m_problem->setWordWrap(true);
+    // The name typed in is shown as it was typed.
+    m_problem->setTextFormat(Qt::PlainText);
     m_problem->hide();
 
     auto* buttons = new QDialogButtonBox(this);

@@ -169,6 +169,8 @@ TEST_F(PortChooserTest, ARowOrANameThatIsAPortIsChosenAndAnyOtherNameIsSaidSo) {
          QString::fromUtf8("„ttyNOTHING” nie jest nazwą portu szeregowego.")},
         {"no name", -1, "", false, "",
          QString::fromUtf8("Wybierz port z listy albo wpisz jego nazwę.")},
+        {"a name that looks like markup", -1, "<b>ttyX</b>", false, "",
+         QString::fromUtf8("„<b>ttyX</b>” nie jest nazwą portu szeregowego.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +187,9 @@ TEST_F(PortChooserTest, ARowOrANameThatIsAPortIsChosenAndAnyOtherNameIsSaidSo) {
         EXPECT_EQ(chooser.Chosen(), c.chosen);
         EXPECT_EQ(chooser.Problem()->isVisible(), !c.accepted);
         EXPECT_EQ(chooser.Problem()->text(), c.problem);
+        EXPECT_TRUE(chooser.Problem()->textFormat() == Qt::PlainText ||
+                    !Qt::mightBeRichText(chooser.Problem()->text()))
+            << "shown as written";
         if (!c.accepted) {
             EXPECT_EQ(chooser.NameEdit()->accessibleDescription(), c.problem)
                 << "a screen reader reads it with the field";
