@@ -45,8 +45,12 @@ void TForm1::AddHistoryActions() {
         Group::History, QStringLiteral("Ponów"), [&stack] { stack.redo(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     redo->setObjectName(QStringLiteral("RedoAction"));
+    // The step's name may hold a file's name: its "&" is shown, and makes no
+    // accelerator of the menu's entry.
     auto named = [](const char* verb, const QString& what) {
-        return what.isEmpty() ? QString::fromUtf8(verb) : QString::fromUtf8(verb) + ": " + what;
+        return what.isEmpty() ? QString::fromUtf8(verb)
+                              : QString::fromUtf8(verb) + ": " +
+                                    QString(what).replace(QLatin1Char('&'), QStringLiteral("&&"));
     };
     auto update = [=, &stack] {
         undo->setEnabled(stack.canUndo());

@@ -416,6 +416,15 @@ TEST_F(GridWorksheetTest, AnImportRecordedAsOneStep) {
     // Nothing changed, nothing recorded.
     window->RecordTableChange(QStringLiteral("Nic"), [] {});
     EXPECT_EQ(window->UndoStack().count(), 2);
+
+    // A file's name in the step's name is shown whole in the menu, and its
+    // "&" makes no accelerator of the entry.
+    window->RecordTableChange(QStringLiteral("Importuj kontakty (Tom&Jerry.vcf)"),
+                              [this] { window->Table().SetSlotNumber(7, "7"); });
+    const QString undo = Action("Cofnij")->text();
+    EXPECT_TRUE(QKeySequence::mnemonic(undo).isEmpty()) << undo.toStdString();
+    EXPECT_EQ(QString(undo).replace(QStringLiteral("&&"), QStringLiteral("&")),
+              QStringLiteral("Cofnij: Importuj kontakty (Tom&Jerry.vcf)"));
 }
 
 }  // namespace
