@@ -94,17 +94,24 @@ dbus-run-session -- bash -euo pipefail -c '
     inner=()
     trap "kill \${inner[*]} 2>/dev/null || true" EXIT
     export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+    # No speech server: Orca logs what it says all the same, and a speech
+    # server that Orca starts on its own may keep it waiting at its start.
+    export SPEECHD_CMD=/bin/false
     mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$results/at-spi.log" 2>&1 &
     inner+=($!)
     sleep 1
     orca --replace --debug-file="$log" >"$results/orca.log" 2>&1 &
     inner+=($!)
-    for _ in $(seq 100); do
-        grep -q "ORCA: Orca is ready\|Orca is ready" "$log" 2>/dev/null && break
+    # Orca says in its log when it is ready (the log comes in blocks, so it
+    # may say so late); on a busy machine that takes a while.
+    for _ in $(seq 300); do
+        grep -q "Orca is ready" "$log" 2>/dev/null && break
         sleep 0.2
     done
-    sleep 2
+    grep -q "Orca is ready" "$log" 2>/dev/null ||
+        echo "screen-reader-check: Orca has not said that it is ready; going on" >&2
+    sleep 3
 
     # Qt talks to the accessibility bus whether or not a desktop asks it to.
     (cd "$work/data" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb \
@@ -134,9 +141,14 @@ dbus-run-session -- bash -euo pipefail -c '
         sleep 1
     done
     sleep 3
-    # Orca ends on SIGTERM, writing out its log, while the bus still runs.
+    # Orca writes its debug log in blocks, and a second signal during its
+    # shutdown ends it without writing the last one: a few moves of the focus
+    # make it log enough to write out what it said at the end, then it gets
+    # one SIGTERM and the time to end while the bus still runs.
+    xdotool key --delay 400 Tab Tab Tab Tab Tab Tab
+    sleep 2
     kill -TERM "${inner[1]}" 2>/dev/null || true
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         kill -0 "${inner[1]}" 2>/dev/null || break
         sleep 0.2
     done
