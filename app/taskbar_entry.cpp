@@ -113,6 +113,13 @@ public:
             QCoreApplication::instance()->removeNativeEventFilter(this);
         }
         if (m_owner != nullptr) {
+            // An owner takes the windows it owns down with it: the window
+            // is given back first, so that it is destroyed by its own
+            // widget alone.
+            if (::IsWindow(m_window) && ::GetWindowLongPtrW(m_window, GWLP_HWNDPARENT) ==
+                                            reinterpret_cast<LONG_PTR>(m_owner)) {
+                ::SetWindowLongPtrW(m_window, GWLP_HWNDPARENT, 0);
+            }
             ::DestroyWindow(m_owner);
         }
     }

@@ -73,8 +73,15 @@ void AddRegistryPorts(std::map<std::string, ListedPort>& ports) {
 // The COM names among the system's device names, where ports of drivers
 // that keep no registry map (and wine's) are.
 void AddDeviceNames(std::map<std::string, ListedPort>& ports) {
+    // The list of every device name has no size to ask for beforehand: the
+    // buffer grows until the list fits.
     std::wstring names(65536, L'\0');
-    const DWORD size = ::QueryDosDeviceW(nullptr, names.data(), static_cast<DWORD>(names.size()));
+    DWORD size = 0;
+    while ((size = ::QueryDosDeviceW(nullptr, names.data(), static_cast<DWORD>(names.size()))) ==
+               0 &&
+           ::GetLastError() == ERROR_INSUFFICIENT_BUFFER && names.size() < (std::size_t{1} << 24)) {
+        names.assign(names.size() * 2, L'\0');
+    }
     for (std::size_t start = 0; start < size && names[start] != L'\0';) {
         const std::wstring name = UpToZero(names.data() + start, size - start);
         start += name.size() + 1;
