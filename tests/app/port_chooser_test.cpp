@@ -48,7 +48,7 @@ public:
 
 std::vector<ListedPort> TwoAdapters() {
     return {{"/dev/ttyUSB0", "FT232R USB UART (FTDI)", "/dev/serial/by-id/usb-FTDI_A50285BI", true},
-            {"/dev/ttyS4", "", "", false}};
+            {"/dev/ttyACM3", "", "", false}};
 }
 
 QStringList Rows(const PortChooser& chooser) {
@@ -123,7 +123,7 @@ TEST_F(PortChooserTest, TheRowsAreTheSystemsPortsReadAtOpeningAndAtRefresh) {
     EXPECT_EQ(Rows(chooser),
               QStringList({QString::fromUtf8("/dev/ttyUSB0 — FT232R USB UART (FTDI)\n"
                                              "/dev/serial/by-id/usb-FTDI_A50285BI"),
-                           QStringLiteral("/dev/ttyS4")}));
+                           QStringLiteral("/dev/ttyACM3")}));
     EXPECT_EQ(ports.reads, 1);
 
     // An adapter plugged in meanwhile.
@@ -160,7 +160,7 @@ TEST_F(PortChooserTest, ARowOrANameThatIsAPortIsChosenAndAnyOtherNameIsSaidSo) {
         QString problem;
     } cases[] = {
         {"a row", 0, "", true, "/dev/ttyUSB0", QString()},
-        {"a listed name typed", -1, "/dev/ttyS4", true, "/dev/ttyS4", QString()},
+        {"a listed name typed", -1, "/dev/ttyACM3", true, "/dev/ttyACM3", QString()},
         {"a port typed", -1, "  " + typedPort + " ", true, typedPort, QString()},
         {"a file", -1, devices.Path() + "/notes.txt", false, "",
          QString::fromUtf8("„%1” nie jest nazwą portu szeregowego.")
@@ -272,13 +272,13 @@ TEST_F(OtherPortTest, OkChoosesThePortAndCancelKeepsTheChoiceThereWas) {
     // The small button opens it too.
     const auto stop = WhenTheChooserOpens([](PortChooser& chooser) {
         EXPECT_EQ(chooser.NameEdit()->text(), QStringLiteral("/dev/ttyUSB0"));
-        chooser.NameEdit()->setText(QStringLiteral("/dev/ttyS4"));
+        chooser.NameEdit()->setText(QStringLiteral("/dev/ttyACM3"));
         Accept(chooser);
     });
     window->PortButton->click();
     *stop = true;
-    EXPECT_EQ(window->OtherPort(), "/dev/ttyS4");
-    EXPECT_EQ(window->RadioButton4->text(), QStringLiteral("ttyS4"));
+    EXPECT_EQ(window->OtherPort(), "/dev/ttyACM3");
+    EXPECT_EQ(window->RadioButton4->text(), QStringLiteral("ttyACM3"));
 }
 
 TEST_F(OtherPortTest, TheRunOpensTheOtherPort) {
@@ -304,10 +304,10 @@ TEST_F(OtherPortTest, TheRunOpensTheOtherPort) {
 TEST_F(OtherPortTest, TheOtherPortIsRememberedAcrossARestart) {
     window->SetPortSettings(Settings());
     ClickOther([](PortChooser& chooser) {
-        chooser.NameEdit()->setText(QStringLiteral("/dev/ttyS4"));
+        chooser.NameEdit()->setText(QStringLiteral("/dev/ttyACM3"));
         Accept(chooser);
     });
-    ASSERT_EQ(window->OtherPort(), "/dev/ttyS4");
+    ASSERT_EQ(window->OtherPort(), "/dev/ttyACM3");
     window.reset();
 
     // The next start: COM1 is chosen, the other port is shown as it was,
@@ -318,7 +318,7 @@ TEST_F(OtherPortTest, TheOtherPortIsRememberedAcrossARestart) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_TRUE(window->RadioButton1->isChecked());
-    EXPECT_EQ(window->RadioButton4->text(), QStringLiteral("ttyS4"));
+    EXPECT_EQ(window->RadioButton4->text(), QStringLiteral("ttyACM3"));
     const int reads = ports.reads;
     EXPECT_FALSE(ClickOther([](PortChooser& chooser) { Cancel(chooser); }))
         << "the remembered port needs no chooser";
@@ -326,7 +326,7 @@ TEST_F(OtherPortTest, TheOtherPortIsRememberedAcrossARestart) {
     EXPECT_EQ(ports.reads, reads);
     // A second click on it opens the chooser.
     EXPECT_TRUE(ClickOther(Cancel));
-    EXPECT_EQ(window->OtherPort(), "/dev/ttyS4");
+    EXPECT_EQ(window->OtherPort(), "/dev/ttyACM3");
 }
 
 TEST_F(OtherPortTest, TheArrowKeysReachTheFourthChoiceWithinTheGroup) {
@@ -335,7 +335,7 @@ TEST_F(OtherPortTest, TheArrowKeysReachTheFourthChoiceWithinTheGroup) {
     {
         QSettings settings(QString::fromStdString(folder.File("programator.ini")),
                            QSettings::IniFormat);
-        settings.setValue("ports/other", "/dev/ttyS4");
+        settings.setValue("ports/other", "/dev/ttyACM3");
     }
     window->SetPortSettings(Settings());
     QApplication::setActiveWindow(window.get());
