@@ -3,11 +3,9 @@
 // socket, another user's file in a shared folder or the file another user's
 // link there leads to; and what an export killed half way leaves behind.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +18,7 @@
 
 #include "storage/export_file.h"
 #include "storage/in_out_error.h"
+#include "support/posix_children.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -140,32 +139,10 @@ TEST(ExportGuardsTest, AnotherUsersFileOrLinkInASharedFolderIsRefusedAsTheStrict
 }
 
 TEST(KilledExportTest, WhatAKilledExportLeftIsRemovedByTheNextExportIntoThatFolder) {
-    // Where the file system makes no file without a name, the new content
-    // is named from the start; an export killed while it writes leaves it.
     TemporaryDirectory directory;
     for (const char* next : {"kontakty.csv", "telefon.vcf", "lista.pdf"}) {
         SCOPED_TRACE(next);
-        const pid_t exporter = ::fork();
-        if (exporter == 0) {
-            FileWriteCalls calls = FileWriteCalls::System();
-            calls.openNameless = [](const std::string&) {
-                errno = EOPNOTSUPP;
-                return -1;
-            };
-            calls.write = [](int, const void*, std::size_t) -> std::int64_t {
-                ::raise(SIGKILL);
-                return -1;
-            };
-            try {
-                WriteExportFile("kontakty.csv", "eksport", "dane.dat", calls);
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        ASSERT_GT(exporter, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(exporter, &status, 0), exporter);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(KillExportWhileItWrites("kontakty.csv"));
         ASSERT_EQ(HiddenFiles(directory.path()).size(), 1u);
 
         WriteExportFile(next, "eksport", "dane.dat");

@@ -23,3 +23,9 @@ int CodeAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
 // (empty for nothing wrong); nullopt where the test may not make such a
 // namespace.
 std::optional<std::string> InPrivateMountNamespace(const std::function<std::string()>& check);
+
+// Runs an export into `path` in a child process that is killed while it
+// writes, on a file system that makes no nameless files, so that the new
+// content stays under its temporary name; false where the child was not
+// killed so.
+bool KillExportWhileItWrites(const std::string& path);
