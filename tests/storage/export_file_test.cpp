@@ -76,4 +76,19 @@ TEST(ExportFileTest, AFolderIsRefusedWithAReasonAndAPlainFileOrNothingIsOurs) {
     EXPECT_FALSE(IsPlainFileOrAbsent("lista.csv"));
 }
 
+#ifdef _WIN32
+TEST(ExportFileTest, ADevicesNameIsRefusedBeforeTheDeviceIsOpened) {
+    TemporaryDirectory directory;
+    for (const char* name : {"NUL", "COM2", "\\\\.\\COM2", "\\\\.\\pipe\\programator"}) {
+        SCOPED_TRACE(name);
+        try {
+            WriteExportFile(name, "eksport", "dane.dat");
+            ADD_FAILURE() << "written into a device";
+        } catch (const ExportRefused& refused) {
+            EXPECT_EQ(refused.Refusal(), ExportRefusal::Device);
+        }
+    }
+}
+#endif
+
 }  // namespace
