@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// Child processes for the tests of the POSIX floors: as another user, and
-// with mounts of their own that nothing outside them sees.
+// Child processes for the tests of the POSIX floors: as another user, with
+// mounts of their own that nothing outside them sees, and an export killed
+// while it writes.
 
 // Runs `action` in a child process as user `uid` of group `gid`, a member of
 // `groups` only (as setpriv --reuid --regid --groups does), and gives the
