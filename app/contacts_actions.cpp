@@ -20,7 +20,8 @@
 #include "contacts/import_source.h"
 #include "device/programming_run.h"
 #include "phonebook/phone_book_table.h"
-#include "storage/file_replace.h"
+#include "storage/data_file.h"
+#include "storage/export_file.h"
 #include "storage/in_out_error.h"
 #include "storage/table_copies.h"
 
@@ -131,10 +132,14 @@ QString ContactsActions::AskSaveName(const QString& title, const QString& sugges
     return path;
 }
 
-void ContactsActions::WriteExport(const QString& path,
-                                  const std::function<void(const std::string&)>& write) {
+void ContactsActions::WriteExport(const QString& path, const std::string& content) {
     try {
-        write(FileName(path));
+        storage::WriteExportFile(FileName(path), content, storage::DataFileName);
+    } catch (const storage::ExportRefused& refused) {
+        // Nothing was written: the box says why the name is no place for it.
+        m_boxes.ShowError(QStringLiteral("Nie zapisano pliku %1.\n%2")
+                              .arg(Shown(path), QString::fromStdString(refused.what()))
+                              .toStdString());
     } catch (const storage::InOutError& error) {
         m_boxes.ShowError(QStringLiteral("Nie udało się zapisać pliku %1\n(%2).")
                               .arg(Shown(path), QString::fromStdString(error.what()))
@@ -149,10 +154,7 @@ void ContactsActions::ExportToCsv(bool withEmptySlots) {
     if (path.isEmpty()) {
         return;
     }
-    const phonebook::PhoneBookTable& table = m_form.Table();
-    WriteExport(path, [&table, withEmptySlots](const std::string& file) {
-        contacts::WriteCsvExport(table, file, withEmptySlots);
-    });
+    WriteExport(path, contacts::FormatCsvExport(m_form.Table(), withEmptySlots));
 }
 
 void ContactsActions::ExportToVCard() {
@@ -162,9 +164,7 @@ void ContactsActions::ExportToVCard() {
     if (path.isEmpty()) {
         return;
     }
-    const phonebook::PhoneBookTable& table = m_form.Table();
-    WriteExport(path,
-                [&table](const std::string& file) { contacts::WriteVCardExport(table, file); });
+    WriteExport(path, contacts::FormatVCardExport(m_form.Table()));
 }
 
 // --- Print and PDF --------------------------------------------------------------
@@ -194,9 +194,7 @@ void ContactsActions::SaveTableAsPdf() {
         m_boxes.ShowError("Nie udało się utworzyć dokumentu PDF.");
         return;
     }
-    WriteExport(path, [&pdf](const std::string& file) {
-        storage::ReplaceFileContent(file, pdf.toStdString());
-    });
+    WriteExport(path, pdf.toStdString());
 }
 
 // --- Copies of the data file -----------------------------------------------------

@@ -88,8 +88,10 @@ protected:
 private:
     QString AskSaveName(const QString& title, const QString& suggested, const QString& filter,
                         const QString& suffix);
-    // Writes an exported file; a file that cannot be written gets an error box.
-    void WriteExport(const QString& path, const std::function<void(const std::string&)>& write);
+    // Writes an exported file; a name that is no place for it (the data
+    // file, a pipe, another user's file in a shared folder) and a file that
+    // cannot be written get an error box.
+    void WriteExport(const QString& path, const std::string& content);
     void WindowClosing();
 
     TForm1& m_form;

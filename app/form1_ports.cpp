@@ -11,6 +11,7 @@
 #include "app/exception_box.h"
 #include "app/form1.h"
 #include "app/port_chooser.h"
+#include "app/program_application.h"
 #include "app/system_port_list.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
@@ -177,10 +178,7 @@ void TForm1::SetPortSettings(std::unique_ptr<QSettings> settings) {
 }
 
 std::unique_ptr<QSettings> TForm1::ProgramSettings() {
-    // The registry on Windows, ~/.config/programator elsewhere.
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("programator"),
-                                       QStringLiteral("programator"));
+    return OpenProgramSettings();
 }
 
 void TForm1::ShowOtherPort() {

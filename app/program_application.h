@@ -2,10 +2,24 @@
 #pragma once
 
 #include <QApplication>
+#include <QSettings>
+#include <memory>
 
 namespace app {
 
 class MessageBoxes;
+
+// The program's settings (the other port's name): the registry on Windows;
+// elsewhere the file programator/programator.conf in $XDG_CONFIG_HOME
+// (~/.config), as SettingsFile opens it.
+std::unique_ptr<QSettings> OpenProgramSettings();
+
+// The settings in the file `fileName`, or none where the name holds
+// anything but a plain file or nothing yet: a pipe would hold the start up
+// for as long as nobody writes into it, a device may never end, and a link
+// would have the settings written over the file it leads to. QSettings
+// writes the file through QSaveFile, a new file put in the name's place.
+std::unique_ptr<QSettings> SettingsFile(const QString& fileName);
 
 // The application object. Every handler of the window catches its own
 // exceptions; should one still come through from Qt's event delivery, it is

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on the data file alone: the slot check, the import and the
 // exports, and the list of ports.
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "cli/commands.h"
 #include "contacts/export_writers.h"
@@ -16,6 +14,7 @@
 #include "phonebook/slot_limits.h"
 #include "phonebook/windows1250.h"
 #include "storage/data_file.h"
+#include "storage/file_identity.h"
 #include "storage/in_out_error.h"
 #include "storage/table_copies.h"
 
@@ -244,9 +243,7 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     const std::string& out = csv ? *csv : *vcard;
     // The export written over the data file it was made from would leave
     // the table in no file at all.
-    std::error_code sameError;
-    if (std::filesystem::equivalent(std::filesystem::u8path(out),
-                                    std::filesystem::u8path(*fileName), sameError)) {
+    if (storage::IsSameFile(out, *fileName)) {
         return Usage(environment, "plik eksportu " + out + " jest plikiem danych " + *fileName);
     }
     try {

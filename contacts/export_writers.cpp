@@ -121,12 +121,12 @@ std::string FormatVCardExport(const PhoneBookTable& table) {
 
 void WriteCsvExport(const PhoneBookTable& table, const std::string& path, bool includeEmptySlots,
                     const storage::FileWriteCalls& calls) {
-    storage::ReplaceFileContent(path, FormatCsvExport(table, includeEmptySlots), calls);
+    storage::WriteExportFile(path, FormatCsvExport(table, includeEmptySlots), "", calls);
 }
 
 void WriteVCardExport(const PhoneBookTable& table, const std::string& path,
                       const storage::FileWriteCalls& calls) {
-    storage::ReplaceFileContent(path, FormatVCardExport(table), calls);
+    storage::WriteExportFile(path, FormatVCardExport(table), "", calls);
 }
 
 }  // namespace contacts

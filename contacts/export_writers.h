@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "storage/file_replace.h"
+#include "storage/export_file.h"
 
 namespace phonebook {
 class PhoneBookTable;
@@ -26,8 +26,9 @@ std::string FormatCsvExport(const phonebook::PhoneBookTable& table, bool include
 // longer than 75 bytes are folded.
 std::string FormatVCardExport(const phonebook::PhoneBookTable& table);
 
-// Write the exports to `path` (UTF-8 name) through the same whole-file
-// replace as the data file. Raise storage::InOutError.
+// Write the exports to `path` (UTF-8 name) as storage::WriteExportFile
+// writes an exported file. Raise storage::InOutError (ExportRefused for a
+// name that is no place for an export).
 void WriteCsvExport(const phonebook::PhoneBookTable& table, const std::string& path,
                     bool includeEmptySlots,
                     const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());

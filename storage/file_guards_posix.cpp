@@ -167,6 +167,34 @@ bool GiveOldFilesGuards(int newFile, int oldFile, const struct stat& old) {
            AccessGuards(newFile) == AccessGuards(oldFile);
 }
 
+bool IsSharedStickyFolder(const struct stat& folder) {
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
+bool MayOpenAsOwnFile(const struct stat& file, const struct stat& folder) {
+    return !IsSharedStickyFolder(folder) || file.st_uid == ::geteuid() ||
+           file.st_uid == folder.st_uid;
+}
+
+std::optional<ExportRefusal> ExportRefusalFor(const struct stat& file, const struct stat& folder) {
+    if (S_ISDIR(file.st_mode)) {
+        return ExportRefusal::Folder;
+    }
+    if (S_ISFIFO(file.st_mode)) {
+        return ExportRefusal::Pipe;
+    }
+    if (S_ISSOCK(file.st_mode)) {
+        return ExportRefusal::Socket;
+    }
+    if (!S_ISREG(file.st_mode)) {
+        return ExportRefusal::Device;
+    }
+    if (!MayOpenAsOwnFile(file, folder)) {
+        return ExportRefusal::OthersFile;
+    }
+    return std::nullopt;
+}
+
 void MakePrivate(int file) {
     (void)::fremovexattr(file, kAccessList);
     (void)::fchmod(file, 0600);

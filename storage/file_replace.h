@@ -42,6 +42,19 @@ struct ReplaceNames {
     std::string wholeContentSuffix;
 };
 
+// Which files a replace writes, besides a new one.
+enum class ReplaceScope {
+    // Whatever stands under the name, as a save of the data file writes it.
+    AnyFile,
+    // A regular file only, and on POSIX systems none that another user owns
+    // in a folder that others may write and only owners may delete from,
+    // nor one reached through such a user's link there: an exported file
+    // writes nothing that the user does not own by surprise. The rest is
+    // refused with ExportRefused (storage/export_file.h) before anything is
+    // written.
+    OwnRegularFile,
+};
+
 // What a replace did besides: where it kept the old file (empty for
 // nowhere).
 struct ReplaceOutcome {
@@ -81,7 +94,8 @@ struct ReplaceOutcome {
 // after an in-place write that failed half way.
 ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
                                   const ReplaceNames& names = {},
-                                  const FileWriteCalls& calls = FileWriteCalls::System());
+                                  const FileWriteCalls& calls = FileWriteCalls::System(),
+                                  ReplaceScope scope = ReplaceScope::AnyFile);
 // The same with the names a file's own name gives.
 inline ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
                                          const FileWriteCalls& calls) {

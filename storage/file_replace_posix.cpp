@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "storage/export_file.h"
 #include "storage/file_guards_posix.h"
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
@@ -138,14 +140,29 @@ bool MayFollow(const std::string& link, const struct stat& info) {
     return !shared || info.st_uid == ::geteuid() || info.st_uid == folder.st_uid;
 }
 
+// An export's refusal of a link that another user put in a shared folder.
+[[noreturn]] void RefuseOthersFile() {
+    throw ExportRefused(ExportRefusal::OthersFile, ExportRefusalReason(ExportRefusal::OthersFile));
+}
+
 // Follows symbolic links, so that a save replaces the file that the name
 // points to and leaves the link in place; a link that the system would not
-// follow for the saver refuses the save.
-std::string FollowLinks(std::string path) {
+// follow for the saver refuses the save, and for an export any link of
+// another user in a shared folder does.
+std::string FollowLinks(std::string path, ReplaceScope scope) {
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return path;
+        }
+        if (scope == ReplaceScope::OwnRegularFile) {
+            struct stat folder {};
+            if (::stat(DirectoryOf(path).c_str(), &folder) != 0) {
+                throw InOutError(errno);
+            }
+            if (!MayOpenAsOwnFile(info, folder)) {
+                RefuseOthersFile();
+            }
         }
         if (!MayFollow(path, info)) {
             throw InOutError(EACCES);
@@ -495,14 +512,33 @@ FileWriteCalls FileWriteCalls::System() {
 }
 
 ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
-                                  const ReplaceNames& names, const FileWriteCalls& calls) {
-    const std::string target = FollowLinks(fileName);
+                                  const ReplaceNames& names, const FileWriteCalls& calls,
+                                  ReplaceScope scope) {
+    const std::string target = FollowLinks(fileName, scope);
     const bool keepOld = !names.keepOldSuffix.empty();
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) {
         throw InOutError(errno);
+    }
+    // An export looks at the file before it opens it (a pipe, a device is
+    // never opened), and again at the file it opened, which another may have
+    // put under the name in between.
+    struct stat folderInfo {};
+    const auto refuseForExport = [&](const struct stat& file) {
+        if (scope != ReplaceScope::OwnRegularFile) {
+            return;
+        }
+        if (const std::optional<ExportRefusal> refusal = ExportRefusalFor(file, folderInfo)) {
+            throw ExportRefused(*refusal, ExportRefusalReason(*refusal));
+        }
+    };
+    if (exists && scope == ReplaceScope::OwnRegularFile) {
+        if (::stat(DirectoryOf(target).c_str(), &folderInfo) != 0) {
+            throw InOutError(errno);
+        }
+        refuseForExport(old);
     }
     if (exists && !S_ISDIR(old.st_mode) && IsReadOnly(old)) {
         throw InOutError(EACCES);
@@ -519,6 +555,9 @@ ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string
                : -1);
     if (exists && (oldFile.get() < 0 || ::fstat(oldFile.get(), &old) != 0)) {
         throw InOutError(errno);
+    }
+    if (exists) {
+        refuseForExport(old);
     }
 
     const std::string folder = DirectoryOf(target);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "storage/export_file.h"
 #include "storage/file_replace.h"
 #include "storage/in_out_error.h"
 #include "storage/wide_file_name.h"
@@ -258,12 +259,22 @@ FileWriteCalls FileWriteCalls::System() {
 }
 
 ReplaceOutcome ReplaceFileContent(const std::string& fileName, const std::string& content,
-                                  const ReplaceNames& names, const FileWriteCalls& calls) {
+                                  const ReplaceNames& names, const FileWriteCalls& calls,
+                                  ReplaceScope scope) {
     const std::wstring target = FullPath(WideFileName(fileName));
     const bool keepOld = !names.keepOldSuffix.empty();
 
+    // A device's name ("COM1", "NUL", a pipe's "\\.\pipe\...") is a path in
+    // the devices' own space once made full; an export is never opened there.
+    if (scope == ReplaceScope::OwnRegularFile && target.rfind(L"\\\\.\\", 0) == 0) {
+        throw ExportRefused(ExportRefusal::Device, ExportRefusalReason(ExportRefusal::Device));
+    }
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (scope == ReplaceScope::OwnRegularFile && exists &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        throw ExportRefused(ExportRefusal::Folder, ExportRefusalReason(ExportRefusal::Folder));
+    }
     if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
         // A folder that is not there, a name the system refuses.
         ThrowLastError();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's contacts actions and the copies of dane.dat: exports, the
 // copies kept at a save, after a run and at closing, and "Przywróć kopię…".
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "storage/data_file.h"
 #include "storage/table_copies.h"
 #include "support/contact_fixtures.h"
+#include "support/posix_children.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_file_dialogs.h"
@@ -296,6 +299,72 @@ TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) 
     EXPECT_EQ(boxes.shown[0].text.rfind("Nie udało się zapisać pliku ", 0), 0u);
     EXPECT_EQ(DataFile(), oldFile) << "an export is no save";
     EXPECT_TRUE(Copies().empty());
+}
+
+TEST_F(ContactsWindowTest, NoExportOrPdfIsWrittenOverTheDataFileOrIntoWhatIsNoFileOfTheUsers) {
+    std::filesystem::create_directory(folder.File("sub"));
+    std::filesystem::create_directory(folder.File("folder.csv"));
+    std::filesystem::create_symlink("dane.dat", folder.File("lista.csv"));
+    ASSERT_EQ(::mkfifo(folder.File("potok.csv").c_str(), 0600), 0);
+    const struct {
+        std::string name;
+        const char* reason;
+    } targets[] = {
+        {"dane.dat", "To jest plik danych dane.dat"},
+        {folder.File("dane.dat"), "To jest plik danych dane.dat"},
+        {folder.File("sub/../dane.dat"), "To jest plik danych dane.dat"},
+        {folder.File("lista.csv"), "To jest plik danych dane.dat"},
+        {folder.File("potok.csv"), "To jest potok (FIFO)"},
+        {folder.File("folder.csv"), "To jest folder"},
+    };
+    for (QAction* action : {window->Contacts().ExportCsv, window->Contacts().ExportCsvWithEmpty,
+                            window->Contacts().ExportVCard, window->Contacts().SavePdf}) {
+        for (const auto& target : targets) {
+            SCOPED_TRACE(action->text().toStdString() + " " + target.name);
+            boxes.shown.clear();
+            dialogs.saveAnswers.push_back(QString::fromStdString(target.name));
+            action->trigger();
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+            const std::string& text = boxes.shown[0].text;
+            EXPECT_EQ(text.rfind("Nie zapisano pliku " + target.name + ".\n", 0), 0u) << text;
+            EXPECT_NE(text.find(target.reason), std::string::npos) << text;
+            EXPECT_EQ(text.find("I/O error"), std::string::npos) << text;
+            EXPECT_EQ(DataFile(), oldFile);
+        }
+    }
+    EXPECT_TRUE(Copies().empty());
+}
+
+TEST_F(ContactsWindowTest, WhatAKilledExportLeftGoesWithTheNextExportOrPdfIntoThatFolder) {
+    const auto hidden = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            if (entry.path().filename().string()[0] == '.') {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    const struct {
+        QAction* action;
+        const char* name;
+    } cases[] = {
+        {window->Contacts().ExportCsv, "lista.csv"},
+        {window->Contacts().ExportCsvWithEmpty, "wszystkie.csv"},
+        {window->Contacts().ExportVCard, "telefon.vcf"},
+        {window->Contacts().SavePdf, "lista.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KillExportWhileItWrites(folder.File("kontakty.csv")));
+        ASSERT_EQ(hidden().size(), 1u);
+        dialogs.saveAnswers.push_back(QString::fromStdString(folder.File(c.name)));
+        c.action->trigger();
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(std::filesystem::exists(folder.File(c.name)));
+        EXPECT_TRUE(hidden().empty());
+    }
 }
 
 TEST_F(ContactsWindowTest, TheActionsAreInTheWindowsMenuAndDoNothingDuringARun) {

@@ -3,6 +3,10 @@
 // write, and a run over a recording serial layer, whole and interrupted.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,6 +19,7 @@
 #include "device/port_paths.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
+#include "storage/export_file.h"
 #include "storage/table_copies.h"
 #include "support/contact_fixtures.h"
 #include "support/recording_serial_layer.h"
@@ -216,16 +221,28 @@ TEST_F(CommandLineTest, ExportWritesTheFilesAsTheWindowDoes) {
 
 TEST_F(CommandLineTest, AnExportNeverWritesOverTheDataFileItReads) {
     storage::WriteTableFile(SmallTable());
+    std::filesystem::create_directory("sub");
     const std::string before = ReadFileBytes(storage::DataFileName);
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"export", "--csv", storage::DataFileName},
           std::vector<std::string>{"export", "--vcard", "./dane.dat"},
-          std::vector<std::string>{"export", m_folder.File("dane.dat"), "--csv=dane.dat"}}) {
+          std::vector<std::string>{"export", m_folder.File("dane.dat"), "--csv=dane.dat"},
+          std::vector<std::string>{"export", "--csv", "sub/../dane.dat"}}) {
         EXPECT_EQ(Run(arguments), cli::WrongUsage) << arguments[2];
         EXPECT_NE(m_err.str().find("dane.dat"), std::string::npos) << m_err.str();
         EXPECT_EQ(ReadFileBytes(storage::DataFileName), before) << arguments[2];
     }
 }
+
+#ifndef _WIN32
+TEST_F(CommandLineTest, AnExportIntoAPipeIsRefusedWithTheWindowsReason) {
+    storage::WriteTableFile(SmallTable());
+    ASSERT_EQ(::mkfifo("potok.csv", 0600), 0);
+    EXPECT_EQ(Run({"export", "--csv", "potok.csv"}), cli::FileError);
+    EXPECT_EQ(m_err.str(), "programator-cli: nie można zapisać pliku potok.csv: " +
+                               storage::ExportRefusalReason(storage::ExportRefusal::Pipe) + "\n");
+}
+#endif
 
 TEST_F(CommandLineTest, SendRunsTheWholeTableOutAndKeepsWhatWentOut) {
     storage::WriteTableFile(SmallTable());

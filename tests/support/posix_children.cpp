@@ -3,9 +3,14 @@
 
 #include <grp.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "storage/export_file.h"
 
 int CodeAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
                const std::function<int()>& action) {
@@ -60,4 +65,27 @@ std::optional<std::string> InPrivateMountNamespace(const std::function<std::stri
         return std::nullopt;
     }
     return text;
+}
+
+bool KillExportWhileItWrites(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        storage::FileWriteCalls calls = storage::FileWriteCalls::System();
+        calls.openNameless = [](const std::string&) {
+            errno = EOPNOTSUPP;
+            return -1;
+        };
+        calls.write = [](int, const void*, std::size_t) -> std::int64_t {
+            ::raise(SIGKILL);
+            return -1;
+        };
+        try {
+            storage::WriteExportFile(path, "eksport", "", calls);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
 }
