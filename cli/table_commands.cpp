@@ -243,7 +243,7 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     const std::string& out = csv ? *csv : *vcard;
     // The export written over the data file it was made from would leave
     // the table in no file at all.
-    if (storage::IsSameFile(out, *fileName)) {
+    if (storage::NamesTheFile(out, *fileName)) {
         return Usage(environment, "plik eksportu " + out + " jest plikiem danych " + *fileName);
     }
     try {

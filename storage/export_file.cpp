@@ -37,7 +37,7 @@ std::string ExportRefusalReason(ExportRefusal refusal, const std::string& dataFi
 
 void WriteExportFile(const std::string& path, const std::string& content,
                      const std::string& dataFile, const FileWriteCalls& calls) {
-    if (!dataFile.empty() && IsSameFile(path, dataFile)) {
+    if (!dataFile.empty() && NamesTheFile(path, dataFile)) {
         throw ExportRefused(ExportRefusal::DataFile,
                             ExportRefusalReason(ExportRefusal::DataFile, dataFile));
     }

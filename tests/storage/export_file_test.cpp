@@ -57,6 +57,35 @@ TEST(ExportFileTest, TheDataFileIsRefusedByWhatItIsNotByHowItsNameIsSpelt) {
     EXPECT_FALSE(IsSameFile("brak.dat", "brak.dat"));
 }
 
+// Before the first save there is no data file to compare with, yet an export
+// under its name would become the table that the next start loads.
+TEST(ExportFileTest, ADataFileNotMadeYetIsRefusedByItsPlace) {
+    TemporaryDirectory directory;
+    std::filesystem::create_directory("sub");
+    const struct {
+        std::string name;
+        bool dataFile;
+    } cases[] = {
+        {"dane.dat", true},        {"./dane.dat", true},
+        {"sub/../dane.dat", true}, {directory.File("dane.dat"), true},
+        {"sub/dane.dat", false},   {"dane.dat.csv", false},
+        {"nowy.csv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NamesTheFile(c.name, "dane.dat"), c.dataFile);
+        try {
+            WriteExportFile(c.name, "eksport", "dane.dat");
+            EXPECT_FALSE(c.dataFile) << "the export took the data file's place";
+            std::filesystem::remove(c.name);
+        } catch (const ExportRefused& refused) {
+            EXPECT_TRUE(c.dataFile) << refused.what();
+            EXPECT_EQ(refused.Refusal(), ExportRefusal::DataFile);
+        }
+        EXPECT_FALSE(std::filesystem::exists("dane.dat"));
+    }
+}
+
 TEST(ExportFileTest, AFolderIsRefusedWithAReasonAndAPlainFileOrNothingIsOurs) {
     TemporaryDirectory directory;
     std::filesystem::create_directory("lista.csv");
