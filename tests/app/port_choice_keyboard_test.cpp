@@ -185,13 +185,14 @@ TEST_F(PortChoiceKeyboardTest, APortNamedWithAnAmpersandTakesNoAcceleratorFromTh
 TEST_F(PortChoiceKeyboardTest, OnlyTheCheckedChoiceIsATabStopOnEveryPathThroughTheChooser) {
     auto escape = [](PortChooser& chooser) { QTest::keyClick(&chooser, Qt::Key_Escape); };
     auto closeBox = [](PortChooser& chooser) { chooser.close(); };
-    auto refusedThenEscape = [escape](PortChooser& chooser) {
-        ChooseTyped(chooser, "ttyNOTHING");
+    // A folder is never a port.
+    auto refusedThenEscape = [this, escape](PortChooser& chooser) {
+        ChooseTyped(chooser, devices.Path());
         ASSERT_TRUE(chooser.isVisible()) << "refused";
         escape(chooser);
     };
     auto refusedThenGood = [this](PortChooser& chooser) {
-        ChooseTyped(chooser, "ttyNOTHING");
+        ChooseTyped(chooser, devices.Path());
         ASSERT_TRUE(chooser.isVisible()) << "refused";
         ChooseTyped(chooser, Port("x&p"));
     };
