@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "app/grid_worksheet.h"
+#include "app/qt_text.h"
 #include "app/string_grid.h"
 #include "app/window_actions.h"
 
@@ -49,8 +50,7 @@ void TForm1::AddHistoryActions() {
     // accelerator of the menu's entry.
     auto named = [](const char* verb, const QString& what) {
         return what.isEmpty() ? QString::fromUtf8(verb)
-                              : QString::fromUtf8(verb) + ": " +
-                                    QString(what).replace(QLatin1Char('&'), QStringLiteral("&&"));
+                              : QString::fromUtf8(verb) + ": " + LiteralCaption(what);
     };
     auto update = [=, &stack] {
         undo->setEnabled(stack.canUndo());

@@ -7,11 +7,14 @@
 #include <QSettings>
 #include <QStyle>
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "app/exception_box.h"
 #include "app/form1.h"
 #include "app/port_chooser.h"
 #include "app/program_application.h"
+#include "app/qt_text.h"
 #include "app/system_port_list.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
@@ -84,6 +87,35 @@ private:
     std::array<QRadioButton*, 4> m_radios;
 };
 
+// Qt makes whichever radio button of a group takes the focus the group's
+// Tab stop, checked or not: one pressed and let go beside it, or the fourth
+// choice that gets the focus back when the chooser was cancelled. The
+// window's rule is that the checked choice alone is the stop, so it is set
+// again once Qt has had the focus.
+class CheckedTabStop : public QObject {
+public:
+    CheckedTabStop(std::array<QRadioButton*, 4> radios, std::function<void()> update,
+                   QObject* parent)
+        : QObject(parent), m_update(std::move(update)) {
+        for (QRadioButton* radio : radios) {
+            radio->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) {
+            return false;
+        }
+        watched->event(event);
+        m_update();
+        return true;
+    }
+
+private:
+    std::function<void()> m_update;
+};
+
 }  // namespace
 
 void TForm1::CreatePortChoice() {
@@ -109,6 +141,9 @@ void TForm1::CreatePortChoice() {
 
 void TForm1::ConnectPortChoice() {
     new PortArrowKeys({RadioButton1, RadioButton2, RadioButton3, RadioButton4}, this);
+    new CheckedTabStop(
+        {RadioButton1, RadioButton2, RadioButton3, RadioButton4}, [this] { UpdateRadioTabStops(); },
+        this);
     for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
             if (checked) {
@@ -142,8 +177,12 @@ void TForm1::RadioButton4Click() {
         return;
     }
     if (!ChooseOtherPort() && m_otherPort.empty()) {
-        // Cancelled with no port to use: the choice there was.
+        // Cancelled with no port to use: the choice there was, and the
+        // focus with it rather than on a choice not taken.
         m_previousPort->setChecked(true);
+        if (focusWidget() == RadioButton4) {
+            m_previousPort->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
@@ -183,14 +222,16 @@ std::unique_ptr<QSettings> TForm1::ProgramSettings() {
 
 void TForm1::ShowOtherPort() {
     // A name too long for the room ends in "…"; the whole name is in the
-    // hint and, for screen readers, in the button's name.
+    // hint and, for screen readers, in the button's name. An "&" in the name
+    // is shown, and takes no accelerator from the window's buttons.
     const QString full = QString::fromStdString(device::ShortPortName(m_otherPort));
     const int indicator = RadioButton4->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                           RadioButton4->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
     const int room = RadioButton4->width() - indicator - 2;
-    RadioButton4->setText(m_otherPort.empty()
-                              ? QString::fromUtf8(kNoOtherPortText)
-                              : RadioButton4->fontMetrics().elidedText(full, Qt::ElideRight, room));
+    RadioButton4->setText(
+        m_otherPort.empty()
+            ? QString::fromUtf8(kNoOtherPortText)
+            : LiteralCaption(RadioButton4->fontMetrics().elidedText(full, Qt::ElideRight, room)));
     const QString name = m_otherPort.empty()
                              ? QString::fromUtf8(kOtherPortName)
                              : QString::fromUtf8(kOtherPortName) + QStringLiteral(": ") +

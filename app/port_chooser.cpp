@@ -32,7 +32,8 @@ PortChooser::PortChooser(device::PortList& ports, std::string deviceFolder,
       m_list(new QListWidget(this)),
       m_name(new QLineEdit(this)),
       m_refresh(new QPushButton(QString::fromUtf8(RefreshText), this)),
-      m_problem(new QLabel(this)) {
+      m_problem(new QLabel(this)),
+      m_note(new QLabel(this)) {
     setObjectName(QStringLiteral("PortChooser"));
     // In the window's font, which Qt does not hand on to a window of its own.
     if (parent != nullptr) {
@@ -61,6 +62,10 @@ PortChooser::PortChooser(device::PortList& ports, std::string deviceFolder,
     // The name typed in is shown as it was typed.
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->hide();
+    m_note->setObjectName(QStringLiteral("PortNote"));
+    m_note->setWordWrap(true);
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->hide();
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
@@ -77,6 +82,7 @@ PortChooser::PortChooser(device::PortList& ports, std::string deviceFolder,
     layout->addLayout(listRow);
     layout->addWidget(nameLabel);
     layout->addWidget(m_name);
+    layout->addWidget(m_note);
     layout->addWidget(m_problem);
     layout->addWidget(buttons);
 
@@ -87,14 +93,15 @@ PortChooser::PortChooser(device::PortList& ports, std::string deviceFolder,
         if (row >= 0 && static_cast<std::size_t>(row) < m_listed.size()) {
             m_name->setText(QString::fromStdString(m_listed[static_cast<std::size_t>(row)].name));
             m_problem->hide();
-            m_name->setAccessibleDescription(QString::fromUtf8(kNameExample));
+            UpdateNote();
         }
     });
     connect(m_list, &QListWidget::itemActivated, this, [this] { accept(); });
     connect(m_name, &QLineEdit::textEdited, this, [this] {
         m_problem->hide();
-        m_name->setAccessibleDescription(QString::fromUtf8(kNameExample));
+        UpdateNote();
     });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { UpdateNote(); });
 
     Refresh();
     m_name->setFocus(Qt::OtherFocusReason);
@@ -121,6 +128,8 @@ void PortChooser::Refresh() {
             m_list->setCurrentRow(static_cast<int>(row));
         }
     }
+    // An adapter plugged in meanwhile is connected now.
+    UpdateNote();
 }
 
 bool PortChooser::Listed(const std::string& name) const {
@@ -130,6 +139,22 @@ bool PortChooser::Listed(const std::string& name) const {
         }
     }
     return false;
+}
+
+void PortChooser::UpdateNote() {
+    const std::string name = m_name->text().trimmed().toStdString();
+    const bool notConnected =
+        !name.empty() && !Listed(name) &&
+        device::CheckPortName(m_deviceFolder, name) == device::PortNameState::NotConnected;
+    m_note->setText(notConnected
+                        ? QString::fromUtf8(NotConnectedText).arg(QString::fromStdString(name))
+                        : QString());
+    m_note->setVisible(notConnected);
+    // Screen readers read it with the field.
+    if (m_problem->isHidden()) {
+        m_name->setAccessibleDescription(notConnected ? m_note->text()
+                                                      : QString::fromUtf8(kNameExample));
+    }
 }
 
 void PortChooser::ShowProblem(const QString& text) {
@@ -147,9 +172,29 @@ void PortChooser::accept() {
         ShowProblem(QString::fromUtf8(NoPortNameText));
         return;
     }
-    if (!Listed(name) && !device::IsPortName(m_deviceFolder, name)) {
-        ShowProblem(QString::fromUtf8(NotAPortText).arg(QString::fromStdString(name)));
-        return;
+    if (!Listed(name)) {
+        const char* refusal = nullptr;
+        switch (device::CheckPortName(m_deviceFolder, name)) {
+            case device::PortNameState::Present:
+            case device::PortNameState::NotConnected:
+                break;
+            case device::PortNameState::PlainFile:
+                refusal = PlainFileText;
+                break;
+            case device::PortNameState::Folder:
+                refusal = FolderText;
+                break;
+            case device::PortNameState::NotADevice:
+                refusal = NotADeviceText;
+                break;
+            case device::PortNameState::NotAPortName:
+                refusal = NotAPortText;
+                break;
+        }
+        if (refusal != nullptr) {
+            ShowProblem(QString::fromUtf8(refusal).arg(QString::fromStdString(name)));
+            return;
+        }
     }
     m_chosen = name;
     QDialog::accept();

@@ -6,12 +6,17 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -29,6 +34,12 @@ constexpr int kTitleBarButtonsWidth = 120;
 // margins turn out other than those it was centred with, for a moment after
 // it has been shown. A box the user has moved since stays where it was put,
 // and one that grows (its details shown) grows where it is, as any box does.
+//
+// A box with details behind "Show Details..." is still a box with one
+// answer: Enter and Esc click "OK" whichever of its parts has the focus, the
+// details' button too once it has been clicked. The details show all their
+// lines at the box's width, with no scroll bar, so that the box grows by
+// their height alone.
 class CentredMessageBox : public QMessageBox {
 public:
     CentredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
@@ -47,6 +58,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        KeepOneAnswer();
+        FitDetails();
         Centre();
         m_shown.start();
         m_frameWatch.start();
@@ -57,6 +70,20 @@ protected:
         QMessageBox::hideEvent(event);
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            const bool answers = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                 key->key() == Qt::Key_Escape;
+            if (plain && answers && button(QMessageBox::Ok) != nullptr) {
+                button(QMessageBox::Ok)->click();
+                return true;
+            }
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
 private:
     static constexpr int kFrameWatchInterval = 15;
     static constexpr int kFrameWatchTime = 2000;
@@ -65,6 +92,38 @@ private:
     // widget's own copy of them is renewed only when the box moves.
     QMargins FrameMargins() const {
         return windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    }
+
+    void KeepOneAnswer() {
+        for (QWidget* part : findChildren<QWidget*>()) {
+            part->removeEventFilter(this);
+            part->installEventFilter(this);
+            // Focused, a button would take Enter for itself and be drawn as
+            // the one Enter clicks.
+            if (auto* pushButton = qobject_cast<QPushButton*>(part);
+                pushButton != nullptr && pushButton != button(QMessageBox::Ok)) {
+                pushButton->setAutoDefault(false);
+            }
+        }
+    }
+
+    // The details' height is fixed before they are first shown, at the width
+    // that they will have: the box's, inside its margins.
+    void FitDetails() {
+        auto* details = findChild<QTextEdit*>();
+        if (details == nullptr || layout() == nullptr) {
+            return;
+        }
+        details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A path or a command longer than the line breaks where it must.
+        details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const QMargins margins = layout()->contentsMargins();
+        const int frame = 2 * details->frameWidth();
+        const int textWidth = width() - margins.left() - margins.right() - frame;
+        QTextDocument* document = details->document();
+        document->setTextWidth(textWidth);
+        details->setFixedHeight(static_cast<int>(std::ceil(document->size().height())) + frame);
     }
 
     void Centre() {

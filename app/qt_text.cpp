@@ -13,4 +13,8 @@ std::string FromQString(const QString& text) {
     return phonebook::windows1250::FromUtf8(text.toStdString());
 }
 
+QString LiteralCaption(const QString& text) {
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace app

@@ -12,4 +12,10 @@ QString ToQString(const std::string& windows1250Bytes);
 // One byte per character; a character that the code page lacks becomes "?".
 std::string FromQString(const QString& text);
 
+// A text that comes from a user, a file or the system (a port's name, a
+// file's name, a slot's description) made the caption of a button or of a
+// menu entry: each "&" is shown as it stands and makes no accelerator, so
+// that "x&p" takes no Alt+P from "&Programowanie".
+QString LiteralCaption(const QString& text);
+
 }  // namespace app

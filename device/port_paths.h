@@ -28,6 +28,25 @@ std::string PortPath(const std::string& deviceFolder, const std::string& portNam
 // leads to a character device. Nothing is opened.
 bool IsPortName(const std::string& deviceFolder, const std::string& portName);
 
+// What a name that the user typed for a port leads to now.
+enum class PortNameState {
+    // A port is there.
+    Present,
+    // A name that a port takes, with nothing there now, as with an adapter
+    // not plugged in: on Windows a COM name the system has no device for,
+    // elsewhere a name in the device folder where nothing is.
+    NotConnected,
+    // Never a port: a plain file, a folder, something else that is no
+    // character device (a pipe, a disk), or a name that no port takes.
+    PlainFile,
+    Folder,
+    NotADevice,
+    NotAPortName,
+};
+
+// Looks at the name without opening anything.
+PortNameState CheckPortName(const std::string& deviceFolder, const std::string& portName);
+
 // The short name of a port, as the window shows its choice: "COM7" for COM7
 // and "\\.\COM7", "ttyUSB0" for "/dev/ttyUSB0".
 std::string ShortPortName(const std::string& portName);

@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "device/port_list.h"
 
@@ -21,6 +23,17 @@ constexpr BuiltInPort kBuiltInPorts[] = {
     {"COM2", "ttyS1"},
     {"COM3", "ttyS2"},
 };
+
+// Whether `path`, read as it is written, lies inside `folder`.
+bool InFolder(const std::string& folder, const std::string& path) {
+    std::filesystem::path base = std::filesystem::path(folder).lexically_normal();
+    if (!base.has_filename()) {
+        base = base.parent_path();
+    }
+    const std::filesystem::path inside =
+        std::filesystem::path(path).lexically_normal().lexically_relative(base);
+    return !inside.empty() && *inside.begin() != ".." && inside != ".";
+}
 
 }  // namespace
 
@@ -48,12 +61,28 @@ std::string PortPath(const std::string& deviceFolder, const std::string& portNam
 }
 
 bool IsPortName(const std::string& deviceFolder, const std::string& portName) {
+    return CheckPortName(deviceFolder, portName) == PortNameState::Present;
+}
+
+PortNameState CheckPortName(const std::string& deviceFolder, const std::string& portName) {
     if (portName.empty()) {
-        return false;
+        return PortNameState::NotAPortName;
     }
+    const std::string path = PortPath(deviceFolder, portName);
     struct stat device {};
-    return ::stat(PortPath(deviceFolder, portName).c_str(), &device) == 0 &&
-           S_ISCHR(device.st_mode);
+    if (::stat(path.c_str(), &device) == 0) {
+        if (S_ISCHR(device.st_mode)) {
+            return PortNameState::Present;
+        }
+        if (S_ISDIR(device.st_mode)) {
+            return PortNameState::Folder;
+        }
+        return S_ISREG(device.st_mode) ? PortNameState::PlainFile : PortNameState::NotADevice;
+    }
+    // Nothing there: a device may come there once it is plugged in, in the
+    // device folder (a link that udev makes included), and nowhere else.
+    return errno == ENOENT && InFolder(deviceFolder, path) ? PortNameState::NotConnected
+                                                           : PortNameState::NotAPortName;
 }
 
 std::string ShortPortName(const std::string& portName) {

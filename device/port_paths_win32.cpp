@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/port_paths.h"
 
+#include <windows.h>
+
+#include "device/wide_text_win32.h"
+
 namespace device {
 
 namespace {
@@ -52,6 +56,23 @@ bool IsPortName(const std::string&, const std::string& portName) {
                portName.find_first_of("\\/", kDeviceNamespaceLength) == std::string::npos;
     }
     return IsComName(portName);
+}
+
+PortNameState CheckPortName(const std::string& deviceFolder, const std::string& portName) {
+    if (!IsPortName(deviceFolder, portName)) {
+        return PortNameState::NotAPortName;
+    }
+    // The system's device names, which the ports' drivers make; asking for
+    // one opens nothing.
+    std::wstring name;
+    if (!WidePath(ShortPortName(portName), name)) {
+        return PortNameState::NotAPortName;
+    }
+    wchar_t target[1024];
+    return ::QueryDosDeviceW(name.c_str(), target, sizeof target / sizeof target[0]) != 0 ||
+                   ::GetLastError() == ERROR_INSUFFICIENT_BUFFER
+               ? PortNameState::Present
+               : PortNameState::NotConnected;
 }
 
 std::string ShortPortName(const std::string& portName) {

@@ -13,9 +13,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -253,6 +256,135 @@ TEST(QtMessageBoxesTest, AnErrorWithDetailsKeepsItsTextAndButtonAndHasTheDetails
     EXPECT_EQ(seen.details, QString::fromUtf8(details));
 
     EXPECT_EQ(ShowAndClose([&] { boxes.ShowError("x"); }).details, QString());
+}
+
+// The reason of a port that would not open, as long as it comes: a holder
+// with advice, and the system's own message.
+constexpr char kLongDetails[] =
+    "Port /dev/ttyUSB0 jest używany przez inny program (ModemManager, PID 812).\n"
+    "Zamknij ten program i spróbuj ponownie.\n"
+    "ModemManager zajmuje przejściówki USB, bo bierze je za modemy. Aby przestał, wpisz:\n"
+    "sudo systemctl disable --now ModemManager\n"
+    "\n"
+    "Komunikat systemu (błąd 16): Device or resource busy\n"
+    "Jeszcze jeden wiersz\n"
+    "I ostatni wiersz";
+
+QAbstractButton* DetailsButton(QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button != box->button(QMessageBox::Ok)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Once its details are open, the box still has one answer: Enter and Esc
+// close it, whichever of its parts has the focus.
+TEST(QtMessageBoxesTest, EnterAndEscCloseTheBoxWithItsDetailsOpenWhateverHasTheFocus) {
+    QApplication::setStyle(new HintStyle);
+    QtMessageBoxes boxes("Programator");
+    enum class Focus { DetailsButton, Ok, Details };
+    const struct {
+        const char* what;
+        Focus focus;
+    } places[] = {{"the details' button, clicked", Focus::DetailsButton},
+                  {"OK", Focus::Ok},
+                  {"the details", Focus::Details}};
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                {"Esc", Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& place : places) {
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(place.what) + ", " + key.what);
+            bool closedByTheKey = false;
+            bool detailsShown = false;
+            ShowAndClose(
+                [&] {
+                    boxes.ShowErrorWithDetails("Niewłaściwa nazwa portu\nlub port jest już otwarty",
+                                               kLongDetails);
+                },
+                [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    box->activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                    QAbstractButton* details = DetailsButton(box);
+                    ASSERT_NE(details, nullptr);
+                    QTest::mouseClick(details, Qt::LeftButton);
+                    auto* text = box->findChild<QTextEdit*>();
+                    ASSERT_NE(text, nullptr);
+                    detailsShown = text->isVisible();
+                    if (place.focus == Focus::DetailsButton) {
+                        EXPECT_EQ(QApplication::focusWidget(), details) << "the click's focus";
+                    } else if (place.focus == Focus::Ok) {
+                        box->button(QMessageBox::Ok)->setFocus(Qt::OtherFocusReason);
+                    } else if (place.focus == Focus::Details) {
+                        text->setFocus(Qt::OtherFocusReason);
+                    }
+                    QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
+                    closedByTheKey = !box->isVisible();
+                });
+            EXPECT_TRUE(detailsShown);
+            EXPECT_TRUE(closedByTheKey);
+        }
+    }
+}
+
+// The details show all their lines, with no scroll bar, and the box grows
+// by them alone: its width stays, and the window manager is told a fixed
+// size in either state.
+TEST(QtMessageBoxesTest, TheDetailsShowAllTheirLinesAndTheBoxOnlyGrowsByThem) {
+    QApplication::setStyle(new HintStyle);
+    QtMessageBoxes boxes("Programator");
+    QSize closed;
+    QSize open;
+    QSize closedAgain;
+    QSize openMinimum;
+    QSize openMaximum;
+    int detailsHeight = 0;
+    bool verticalBar = true;
+    bool horizontalBar = true;
+    int documentHeight = 0;
+    int viewportHeight = 0;
+    const SeenBox seen = ShowAndClose(
+        [&] {
+            boxes.ShowErrorWithDetails("Niewłaściwa nazwa portu\nlub port jest już otwarty",
+                                       kLongDetails);
+        },
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            closed = box->size();
+            QTest::mouseClick(DetailsButton(box), Qt::LeftButton);
+            QTest::qWait(50);
+            auto* text = box->findChild<QTextEdit*>();
+            ASSERT_NE(text, nullptr);
+            open = box->size();
+            openMinimum = box->windowHandle()->minimumSize();
+            openMaximum = box->windowHandle()->maximumSize();
+            detailsHeight = text->height();
+            verticalBar = text->verticalScrollBar()->isVisible();
+            horizontalBar = text->horizontalScrollBar()->isVisible();
+            documentHeight = static_cast<int>(std::ceil(text->document()->size().height()));
+            viewportHeight = text->viewport()->height();
+            QTest::mouseClick(DetailsButton(box), Qt::LeftButton);
+            QTest::qWait(50);
+            closedAgain = box->size();
+        });
+    EXPECT_EQ(seen.minimumSize, closed);
+    EXPECT_EQ(seen.maximumSize, closed);
+    EXPECT_FALSE(verticalBar);
+    EXPECT_FALSE(horizontalBar);
+    EXPECT_LE(documentHeight, viewportHeight) << "every line in sight";
+    EXPECT_EQ(open.width(), closed.width());
+    EXPECT_GE(open.height(), closed.height() + detailsHeight);
+    EXPECT_LE(open.height(), closed.height() + detailsHeight + 40) << "the details and a gap";
+    EXPECT_EQ(openMinimum, open);
+    EXPECT_EQ(openMaximum, open);
+    EXPECT_EQ(closedAgain, closed);
 }
 
 TEST(QtMessageBoxesTest, LineBreaksAreKeptAndMarkupIsShownAsText) {

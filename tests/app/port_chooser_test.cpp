@@ -144,13 +144,21 @@ TEST_F(PortChooserTest, TheRowsAreTheSystemsPortsReadAtOpeningAndAtRefresh) {
 
 TEST_F(PortChooserTest, ARowOrANameThatIsAPortIsChosenAndAnyOtherNameIsSaidSo) {
     ports.ports = TwoAdapters();
-    WriteFileBytes(devices.Path() + "/notes.txt", "");
+    const std::string folder = devices.Path();
+    WriteFileBytes(folder + "/notes.txt", "");
 #ifndef _WIN32
     PseudoTerminalPort line;
     const std::string typedPort = line.Path();
+    const std::string absentAdapter = folder + "/ttyUSB0";
+    const std::string absentBuiltIn = folder + "/ttyS7";
 #else
-    const std::string typedPort = "COM12";
+    const std::string typedPort = "COM1";
+    const std::string absentAdapter = "COM12";
+    const std::string absentBuiltIn = "COM13";
 #endif
+    auto said = [](const char* text, const std::string& name) {
+        return QString::fromUtf8(text).arg(QString::fromStdString(name));
+    };
     const struct {
         const char* what;
         int row;
@@ -158,28 +166,44 @@ TEST_F(PortChooserTest, ARowOrANameThatIsAPortIsChosenAndAnyOtherNameIsSaidSo) {
         bool accepted;
         std::string chosen;
         QString problem;
+        QString note;  // shown under the field before OK
     } cases[] = {
-        {"a row", 0, "", true, "/dev/ttyUSB0", QString()},
-        {"a listed name typed", -1, "/dev/ttyACM3", true, "/dev/ttyACM3", QString()},
-        {"a port typed", -1, "  " + typedPort + " ", true, typedPort, QString()},
-        {"a file", -1, devices.Path() + "/notes.txt", false, "",
-         QString::fromUtf8("„%1” nie jest nazwą portu szeregowego.")
-             .arg(QString::fromStdString(devices.Path() + "/notes.txt"))},
-        {"nothing that exists", -1, "ttyNOTHING", false, "",
-         QString::fromUtf8("„ttyNOTHING” nie jest nazwą portu szeregowego.")},
-        {"no name", -1, "", false, "",
-         QString::fromUtf8("Wybierz port z listy albo wpisz jego nazwę.")},
-        {"a name that looks like markup", -1, "<b>ttyX</b>", false, "",
-         QString::fromUtf8("„<b>ttyX</b>” nie jest nazwą portu szeregowego.")},
+        {"a row", 0, "", true, "/dev/ttyUSB0", QString(), QString()},
+        {"a listed name typed", -1, "/dev/ttyACM3", true, "/dev/ttyACM3", QString(), QString()},
+        {"a port typed", -1, "  " + typedPort + " ", true, typedPort, QString(), QString()},
+        {"an adapter not plugged in", -1, absentAdapter, true, absentAdapter, QString(),
+         said(NotConnectedText, absentAdapter)},
+        {"a built-in port the machine lacks", -1, absentBuiltIn, true, absentBuiltIn, QString(),
+         said(NotConnectedText, absentBuiltIn)},
+#ifndef _WIN32
+        {"a short name, not connected", -1, "ttyNOTHING", true, "ttyNOTHING", QString(),
+         said(NotConnectedText, "ttyNOTHING")},
+        {"a file", -1, folder + "/notes.txt", false, "", said(PlainFileText, folder + "/notes.txt"),
+         QString()},
+        {"a folder", -1, folder, false, "", said(FolderText, folder), QString()},
+        {"nothing, and outside the devices", -1, "/nonexistent-programator/ttyUSB0", false, "",
+         said(NotAPortText, "/nonexistent-programator/ttyUSB0"), QString()},
+        {"a name that looks like markup", -1, "/<b>ttyX</b>", false, "",
+         said(NotAPortText, "/<b>ttyX</b>"), QString()},
+#else
+        {"a file", -1, "C:\\dane.dat", false, "", said(NotAPortText, "C:\\dane.dat"), QString()},
+#endif
+        {"no name", -1, "", false, "", QString::fromUtf8(NoPortNameText), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PortChooser chooser(ports, devices.Path(), "", nullptr);
+        PortChooser chooser(ports, folder, "", nullptr);
         chooser.show();
         if (c.row >= 0) {
             chooser.List()->setCurrentRow(c.row);
         } else {
             chooser.NameEdit()->setText(QString::fromStdString(c.typed));
+        }
+        EXPECT_EQ(chooser.Note()->isVisible(), !c.note.isEmpty());
+        EXPECT_EQ(chooser.Note()->text(), c.note);
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ(chooser.NameEdit()->accessibleDescription(), c.note)
+                << "a screen reader reads it with the field";
         }
         Accept(chooser);
         EXPECT_EQ(chooser.result() == QDialog::Accepted, c.accepted);
@@ -195,6 +219,26 @@ TEST_F(PortChooserTest, ARowOrANameThatIsAPortIsChosenAndAnyOtherNameIsSaidSo) {
                 << "a screen reader reads it with the field";
         }
     }
+}
+
+// The note follows the field: a port that turns up at "Odśwież" is no
+// longer said to be missing, nor is one chosen from the list.
+TEST_F(PortChooserTest, TheNoteGoesOnceThePortIsThere) {
+    const std::string adapter = devices.Path() + "/ttyUSB0";
+    PortChooser chooser(ports, devices.Path(), adapter, nullptr);
+    chooser.show();
+    EXPECT_TRUE(chooser.Note()->isVisible()) << "the port remembered, not plugged in";
+    ports.ports = {{adapter, "FT232R USB UART (FTDI)", "", true}, {"/dev/ttyACM3", "", "", false}};
+    chooser.RefreshButton()->click();
+    EXPECT_FALSE(chooser.Note()->isVisible());
+    chooser.NameEdit()->setText(QStringLiteral("/dev/ttyUSB9"));
+    EXPECT_FALSE(chooser.Note()->isVisible()) << "outside the test's device folder";
+    chooser.NameEdit()->setText(QString::fromStdString(devices.Path() + "/ttyUSB9"));
+    EXPECT_TRUE(chooser.Note()->isVisible());
+    chooser.List()->setCurrentRow(1);
+    EXPECT_FALSE(chooser.Note()->isVisible());
+    EXPECT_EQ(chooser.NameEdit()->accessibleDescription(),
+              QString::fromUtf8("Na przykład /dev/ttyUSB0"));
 }
 
 // The window with its fourth choice, its ports through a recording layer.

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The crossing of the program's Windows-1250 texts to Qt and back.
+// The crossing of the program's Windows-1250 texts to Qt and back, and
+// names shown as captions.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QKeySequence>
+#include <QPushButton>
 #include <string>
 
 #include "app/qt_text.h"
@@ -18,6 +23,24 @@ TEST(QtTextTest, EveryByteSurvivesTheWayToQtAndBack) {
     const QString shown = ToQString(all);
     EXPECT_EQ(shown.size(), 256);
     EXPECT_EQ(FromQString(shown), all);
+}
+
+// A button reads as the name it was given, and takes no key from it: what
+// the button shows, as Qt tells screen readers, and its accelerator.
+TEST(QtTextTest, ANameMadeACaptionIsShownAsItIsAndMakesNoAccelerator) {
+    for (const char* name : {"x&p", "y&z", "a&&b", "&", "&&", "Tom&Jerry.vcf", "COM1", ""}) {
+        SCOPED_TRACE(name);
+        QPushButton button(LiteralCaption(QString::fromUtf8(name)));
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&button);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(QAccessible::Name), QString::fromUtf8(name));
+        EXPECT_TRUE(QKeySequence::mnemonic(button.text()).isEmpty());
+        ASSERT_NE(shown->actionInterface(), nullptr);
+        EXPECT_EQ(shown->actionInterface()
+                      ->keyBindingsForAction(QAccessibleActionInterface::pressAction())
+                      .join(QString()),
+                  QString());
+    }
 }
 
 }  // namespace

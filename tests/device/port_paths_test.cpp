@@ -2,6 +2,7 @@
 // Where the window's port names lead: the built-in serial ports, unless the
 // system has given a device (a USB serial adapter) the COM name itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "device/port_paths.h"
 #include "support/pseudo_terminal_port.h"
@@ -73,6 +74,47 @@ TEST(PortPathTest, ATypedNameIsAPortWhereItLeadsToACharacterDevice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsPortName(devices.Path(), c.name), c.port);
+    }
+}
+
+// Looked at without opening: what is there now, a name in the device folder
+// where an adapter may yet come, and what can never be a port.
+TEST(PortPathTest, ATypedNameIsAPortThereNowOneNotConnectedOrNeverAPort) {
+    DeviceFolder devices;
+    const std::string folder = devices.Path();
+    PseudoTerminalPort line;
+    devices.Link("COM9", line.Path());
+    devices.Link("gone", folder + "/nothing");
+    WriteFileBytes(folder + "/file", "");
+    ASSERT_EQ(::mkdir((folder + "/serial").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    using State = PortNameState;
+    const struct {
+        std::string name;
+        State state;
+    } cases[] = {
+        {line.Path(), State::Present},
+        {"COM9", State::Present},
+        {folder + "/COM9", State::Present},
+        {"ttyUSB0", State::NotConnected},
+        {folder + "/ttyS7", State::NotConnected},
+        {"COM12", State::NotConnected},
+        {"COM1", State::NotConnected},  // ttyS0, which the folder lacks
+        {"gone", State::NotConnected},
+        {folder + "/serial/by-id/usb-FTDI_FT232R-if00-port0", State::NotConnected},
+        {"file", State::PlainFile},
+        {folder, State::Folder},
+        {"serial", State::Folder},
+        {"pipe", State::NotADevice},
+        {"", State::NotAPortName},
+        {"/nonexistent-programator/ttyUSB0", State::NotAPortName},
+        {folder + "/../ttyUSB0", State::NotAPortName},
+        {"file/ttyUSB0", State::NotAPortName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckPortName(folder, c.name), c.state);
+        EXPECT_EQ(IsPortName(folder, c.name), c.state == State::Present);
     }
 }
 

@@ -34,4 +34,23 @@ TEST(WindowsPortPathTest, ATypedNameIsAComNameOrInTheDeviceNamespace) {
     }
 }
 
+// The test's sandbox has COM1 and no COM12. Nothing is opened to tell.
+TEST(WindowsPortPathTest, ACheckedNameIsAPortThereNowOneNotConnectedOrNoPortsName) {
+    const struct {
+        const char* name;
+        PortNameState state;
+    } cases[] = {
+        {"COM1", PortNameState::Present},
+        {"COM12", PortNameState::NotConnected},
+        {"\\\\.\\COM12", PortNameState::NotConnected},
+        {"LPT1", PortNameState::NotAPortName},
+        {"C:\\dane.dat", PortNameState::NotAPortName},
+        {"", PortNameState::NotAPortName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckPortName(SystemDeviceFolder(), c.name), c.state);
+    }
+}
+
 }  // namespace
