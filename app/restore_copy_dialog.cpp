@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/qt_text.h"
 #include "storage/in_out_error.h"
@@ -95,16 +96,26 @@ RestoreCopyDialog::RestoreCopyDialog(std::vector<storage::TableCopy> copies, con
     Preview->setSelectionMode(QAbstractItemView::NoSelection);
     Preview->setAccessibleName(QStringLiteral("Pozycje wybranej kopii"));
     const QFontMetrics metrics(font());
-    Preview->setColumnWidth(Position, metrics.horizontalAdvance(QStringLiteral("Poz.00")));
+    const int margin = metrics.horizontalAdvance(QStringLiteral("00"));
+    Preview->setColumnWidth(Position, metrics.horizontalAdvance(QStringLiteral("Poz.")) + margin);
+    // A description of 16 letters of middling width, a number of 16 digits.
     Preview->setColumnWidth(Description,
-                            metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWWWWWWWW")));
-    Preview->setColumnWidth(Number, metrics.horizontalAdvance(QStringLiteral("0000000000000000")));
+                            metrics.horizontalAdvance(QStringLiteral("Abcdefghijklmnop")) + margin);
+    Preview->setColumnWidth(Number,
+                            metrics.horizontalAdvance(QStringLiteral("0000000000000000")) + margin);
     chosenLayout->addWidget(Preview, 1);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(Copies);
     splitter->addWidget(chosen);
+    // The list as wide as its columns, the slots beside it in the rest.
+    int listWidth = 2 * Copies->frameWidth() + margin;
+    for (int column = 0; column < ColumnCount; ++column) {
+        listWidth += Copies->columnWidth(column);
+    }
+    const int width = 990;
+    splitter->setSizes({listWidth, std::max(width - listWidth, width / 3)});
     layout->addWidget(splitter, 1);
 
     RestoreButton()->setText(QStringLiteral("&Przywróć"));
@@ -124,7 +135,7 @@ RestoreCopyDialog::RestoreCopyDialog(std::vector<storage::TableCopy> copies, con
     ShowChosen();
     Copies->setFocus();
     // Within a screen of 1024 x 600.
-    resize(960, 440);
+    resize(width, 440);
 }
 
 void RestoreCopyDialog::ShowChosen() {
