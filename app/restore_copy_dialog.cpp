@@ -157,21 +157,17 @@ void RestoreCopyDialog::ShowChosen() {
     }
     int filled = 0;
     for (int p = 0; p < phonebook::SlotCount; ++p) {
-        const std::string description = restored.GetSlotDescription(p);
-        const std::string number = restored.GetSlotNumber(p);
-        if (description.empty() && number.empty()) {
+        if (!storage::SlotFilled(restored, p)) {
             continue;
         }
         ++filled;
         auto* item = new QTreeWidgetItem(Preview);
         item->setText(Position, QString::number(p));
         item->setTextAlignment(Position, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(Description, ToQString(description));
-        item->setText(Number, ToQString(number));
-        const bool tableEmpty =
-            m_table.GetSlotDescription(p).empty() && m_table.GetSlotNumber(p).empty();
+        item->setText(Description, ToQString(restored.GetSlotDescription(p)));
+        item->setText(Number, ToQString(restored.GetSlotNumber(p)));
         item->setText(InTable, storage::SameSlot(restored, m_table, p) ? QStringLiteral("ta sama")
-                               : tableEmpty                            ? QStringLiteral("pusta")
+                               : !storage::SlotFilled(m_table, p)      ? QStringLiteral("pusta")
                                                                        : QStringLiteral("inna"));
     }
     Summary->setText(QStringLiteral("Pozycje wypełnione w kopii: %1; do zmiany w tabeli: %2.")

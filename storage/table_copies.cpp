@@ -434,7 +434,7 @@ std::string SequenceText(std::uint64_t sequence) {
 int FilledSlots(const phonebook::PhoneBookTable& table) {
     int filled = 0;
     for (int p = 0; p < phonebook::SlotCount; ++p) {
-        if (!table.GetSlotDescription(p).empty() || !table.GetSlotNumber(p).empty()) {
+        if (SlotFilled(table, p)) {
             ++filled;
         }
     }
@@ -636,6 +636,10 @@ phonebook::PhoneBookTable ReadCopy(const TableCopy& copy) {
     phonebook::PhoneBookTable table;
     LoadTable(table, copy.path);
     return table;
+}
+
+bool SlotFilled(const phonebook::PhoneBookTable& table, int position) {
+    return !table.GetSlotDescription(position).empty() || !table.GetSlotNumber(position).empty();
 }
 
 bool SameSlot(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b,
