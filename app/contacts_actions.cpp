@@ -60,6 +60,8 @@ ContactsActions::ContactsActions(TForm1& form, WindowActions& menu, MessageBoxes
       SavePdf(
           menu.Add(Group::Print, QStringLiteral("Zapisz jako PDF…"), [this] { SaveTableAsPdf(); })),
       PrintIndex(menu.Add(Group::Print, QStringLiteral("Wydruk ze spisem alfabetycznym"), [] {})),
+      KeepCopy(menu.Add(Group::Copies, QStringLiteral("Zachowaj kopię teraz"),
+                        [this] { KeepCopyNow(); })),
       RestoreCopy(menu.Add(Group::Copies, QStringLiteral("Przywróć kopię…"),
                            [this] { RestoreFromCopy(); })),
       m_form(form),
@@ -205,10 +207,12 @@ void ContactsActions::RestoreFromCopy() {
         m_boxes.ShowInformation(
             "Nie ma jeszcze żadnej kopii pliku dane.dat z tego folderu.\n"
             "Kopia powstaje przed każdym zapisem, który zmienia plik, po programowaniu\n"
-            "i przy zamknięciu okna z niezapisanymi zmianami.");
+            "i przy zamknięciu okna z niezapisanymi zmianami, a także na polecenie\n"
+            "\"Zachowaj kopię teraz\".");
         return;
     }
-    RestoreCopyDialog dialog(std::move(copies), Shown(QDir::currentPath()), &m_form);
+    RestoreCopyDialog dialog(std::move(copies), Shown(QDir::currentPath()), m_form.Table(),
+                             &m_form);
     if (m_runDialog(dialog) != QDialog::Accepted) {
         return;
     }
@@ -232,6 +236,15 @@ void ContactsActions::RestoreFromCopy() {
     }
     if (changed == 0) {
         m_boxes.ShowInformation("Tabela nie różni się od wybranej kopii.");
+    }
+}
+
+void ContactsActions::KeepCopyNow() {
+    if (m_copies->KeepNow(m_form.Table())) {
+        m_boxes.ShowInformation(
+            "Zachowano kopię tabeli.\nMożna ją przywrócić poleceniem \"Przywróć kopię…\".");
+    } else if (const std::optional<std::string>& failure = m_copies->LastFailureMessage()) {
+        m_boxes.ShowError(*failure);
     }
 }
 

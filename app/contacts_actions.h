@@ -61,6 +61,7 @@ public:
     QAction* const SavePdf;
     // Checked: the printout and the PDF end with an alphabetical index.
     QAction* const PrintIndex;
+    QAction* const KeepCopy;
     QAction* const RestoreCopy;
 
     // The actions' handlers.
@@ -69,6 +70,7 @@ public:
     void ExportToVCard();
     void PrintTable();
     void SaveTableAsPdf();
+    void KeepCopyNow();
     void RestoreFromCopy();
 
     // The window's save: the copy of the old file, then the file; gives

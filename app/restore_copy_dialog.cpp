@@ -2,39 +2,48 @@
 #include "app/restore_copy_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/qt_text.h"
+#include "storage/in_out_error.h"
 
 namespace app {
 
 namespace {
 
 enum Column { Date, Time, Kind, Filled, ColumnCount };
+enum PreviewColumn { Position, Description, Number, InTable, PreviewColumnCount };
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
 QString RestoreCopyDialog::DateText(const std::string& time) {
-    const QString text = QString::fromStdString(time);
-    const QStringList parts = text.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('-'));
-    if (parts.size() != 3) {
-        return text;
-    }
-    return parts[2] + QLatin1Char('.') + parts[1] + QLatin1Char('.') + parts[0];
+    return Utf8(storage::ShownDate(time));
 }
 
 QString RestoreCopyDialog::TimeText(const std::string& time) {
-    return QString::fromStdString(time).section(QLatin1Char(' '), 1, 1);
+    return Utf8(storage::ShownTimeOfDay(time));
 }
 
 RestoreCopyDialog::RestoreCopyDialog(std::vector<storage::TableCopy> copies, const QString& folder,
-                                     QWidget* parent)
+                                     const phonebook::PhoneBookTable& table, QWidget* parent)
     : QDialog(parent),
       Copies(new QTreeWidget(this)),
+      Preview(new QTreeWidget(this)),
+      Summary(new QLabel(this)),
       Buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
-      m_copies(std::move(copies)) {
+      m_copies(std::move(copies)),
+      m_table(table) {
     setObjectName(QStringLiteral("RestoreCopy"));
     setWindowTitle(QStringLiteral("Przywróć kopię"));
     setModal(true);
@@ -61,31 +70,110 @@ RestoreCopyDialog::RestoreCopyDialog(std::vector<storage::TableCopy> copies, con
         auto* item = new QTreeWidgetItem(Copies);
         item->setText(Date, DateText(copy.time));
         item->setText(Time, TimeText(copy.time));
-        item->setText(Kind, QString::fromStdString(storage::CopyKindText(copy)));
+        item->setText(Kind, Utf8(storage::CopyKindText(copy)));
         item->setText(Filled, QString::number(copy.filledSlots));
         item->setTextAlignment(Filled, Qt::AlignRight | Qt::AlignVCenter);
     }
+    for (int column = 0; column < ColumnCount; ++column) {
+        Copies->resizeColumnToContents(column);
+    }
+
+    // Beside the list: what the copy picked holds.
+    auto* chosen = new QWidget(this);
+    auto* chosenLayout = new QVBoxLayout(chosen);
+    chosenLayout->setContentsMargins(0, 0, 0, 0);
+    Summary->setObjectName(QStringLiteral("Summary"));
+    Summary->setTextFormat(Qt::PlainText);
+    Summary->setWordWrap(true);
+    chosenLayout->addWidget(Summary);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setColumnCount(PreviewColumnCount);
+    Preview->setHeaderLabels({QStringLiteral("Poz."), QStringLiteral("Opis"),
+                              QStringLiteral("Numer"), QStringLiteral("W tabeli")});
+    Preview->setRootIsDecorated(false);
+    Preview->setUniformRowHeights(true);
+    Preview->setAllColumnsShowFocus(true);
+    Preview->setSelectionMode(QAbstractItemView::NoSelection);
+    Preview->setAccessibleName(QStringLiteral("Pozycje wybranej kopii"));
     const QFontMetrics metrics(font());
-    Copies->setColumnWidth(Date, metrics.horizontalAdvance(QStringLiteral("00.00.00000")));
-    Copies->setColumnWidth(Time, metrics.horizontalAdvance(QStringLiteral("Godzina000")));
-    Copies->setColumnWidth(
-        Kind, metrics.horizontalAdvance(QStringLiteral("przerwana na pozycji 127000")));
-    layout->addWidget(Copies, 1);
+    const int margin = metrics.horizontalAdvance(QStringLiteral("00"));
+    Preview->setColumnWidth(Position, metrics.horizontalAdvance(QStringLiteral("Poz.")) + margin);
+    // A description of 16 letters of middling width, a number of 16 digits.
+    Preview->setColumnWidth(Description,
+                            metrics.horizontalAdvance(QStringLiteral("Abcdefghijklmnop")) + margin);
+    Preview->setColumnWidth(Number,
+                            metrics.horizontalAdvance(QStringLiteral("0000000000000000")) + margin);
+    chosenLayout->addWidget(Preview, 1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(Copies);
+    splitter->addWidget(chosen);
+    // The list as wide as its columns, the slots beside it in the rest.
+    int listWidth = 2 * Copies->frameWidth() + margin;
+    for (int column = 0; column < ColumnCount; ++column) {
+        listWidth += Copies->columnWidth(column);
+    }
+    const int width = 990;
+    splitter->setSizes({listWidth, std::max(width - listWidth, width / 3)});
+    layout->addWidget(splitter, 1);
 
     RestoreButton()->setText(QStringLiteral("&Przywróć"));
     Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Anuluj"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(Copies, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
-    connect(Copies, &QTreeWidget::currentItemChanged, this,
-            [this] { RestoreButton()->setEnabled(Chosen().has_value()); });
+    connect(Copies, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (RestoreButton()->isEnabled()) {
+            accept();
+        }
+    });
+    connect(Copies, &QTreeWidget::currentItemChanged, this, [this] { ShowChosen(); });
     layout->addWidget(Buttons);
     if (Copies->topLevelItemCount() > 0) {
         Copies->setCurrentItem(Copies->topLevelItem(0));
     }
-    RestoreButton()->setEnabled(Chosen().has_value());
+    ShowChosen();
     Copies->setFocus();
-    resize(620, 380);
+    // Within a screen of 1024 x 600.
+    resize(width, 440);
+}
+
+void RestoreCopyDialog::ShowChosen() {
+    Preview->clear();
+    const std::optional<storage::TableCopy> copy = Chosen();
+    if (!copy) {
+        Summary->clear();
+        RestoreButton()->setEnabled(false);
+        return;
+    }
+    phonebook::PhoneBookTable restored;
+    try {
+        restored = storage::ReadCopy(*copy);
+    } catch (const storage::InOutError& error) {
+        Summary->setText(QStringLiteral("Nie można odczytać tej kopii:\n%1 (%2).")
+                             .arg(QDir::toNativeSeparators(Utf8(copy->path)), Utf8(error.what())));
+        RestoreButton()->setEnabled(false);
+        return;
+    }
+    int filled = 0;
+    for (int p = 0; p < phonebook::SlotCount; ++p) {
+        if (!storage::SlotFilled(restored, p)) {
+            continue;
+        }
+        ++filled;
+        auto* item = new QTreeWidgetItem(Preview);
+        item->setText(Position, QString::number(p));
+        item->setTextAlignment(Position, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(Description, ToQString(restored.GetSlotDescription(p)));
+        item->setText(Number, ToQString(restored.GetSlotNumber(p)));
+        item->setText(InTable, storage::SameSlot(restored, m_table, p) ? QStringLiteral("ta sama")
+                               : !storage::SlotFilled(m_table, p)      ? QStringLiteral("pusta")
+                                                                       : QStringLiteral("inna"));
+    }
+    Summary->setText(QStringLiteral("Pozycje wypełnione w kopii: %1; do zmiany w tabeli: %2.")
+                         .arg(filled)
+                         .arg(storage::DifferingSlots(restored, m_table)));
+    RestoreButton()->setEnabled(true);
 }
 
 QPushButton* RestoreCopyDialog::RestoreButton() const {

@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "phonebook/phone_book_table.h"
-#include "storage/file_replace.h"
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
+#include "storage/new_file.h"
 #include "storage/user_data_folder.h"
 
 namespace storage {
@@ -22,14 +26,26 @@ namespace fs = std::filesystem;
 constexpr char kCopiesFolderName[] = "kopie";
 constexpr char kFolderNoteName[] = "folder.txt";
 constexpr char kCopyExtension[] = ".dat";
-// "2026-12-24_11-30-05.123_": the names sort as the copies were made.
-constexpr std::size_t kTimeLength = 24;
+// A copy's name: its number, its time (UTC), for a copy before a save the
+// time of the file's content, and its kind:
+// "00000123_2026-12-24T10-30-05Z_stan-2026-12-20T08-15-00Z_zapisana.dat".
+constexpr int kSequenceWidth = 8;
+constexpr std::size_t kLongestSequence = 18;  // fits in 64 bits
+constexpr char kUtcShape[] = "dddd-dd-ddTdd-dd-ddZ";
+constexpr char kFileStampPrefix[] = "stan-";
+// How many names a copy tries when other programs keep taking them first.
+constexpr int kNameAttempts = 1000;
+// The names of earlier versions, their local time first:
+// "2026-12-24_11-30-05.123_zapisana.dat".
+constexpr char kLegacyShape[] = "dddd-dd-dd_dd-dd-dd.ddd_";
+constexpr std::size_t kLegacyTimeLength = sizeof kLegacyShape - 1;
 
 // The names of the kinds in the copies' file names.
 constexpr char kSavedName[] = "zapisana";
 constexpr char kSentName[] = "wyslana";
 constexpr char kInterruptedName[] = "przerwana";
 constexpr char kUnsavedName[] = "niezapisana";
+constexpr char kOnDemandName[] = "zachowana";
 constexpr char kNoPositionName[] = "brak";
 
 fs::path PathOf(const std::string& utf8) {
@@ -125,24 +141,118 @@ std::string FolderKey(const fs::path& tableFolder) {
     return readable.empty() ? std::string(hash) : readable + "-" + hash;
 }
 
-std::string TimeText(std::chrono::system_clock::time_point moment, bool forName) {
-    const auto sinceEpoch = moment.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds);
-    if (millis.count() < 0) {
-        millis += std::chrono::seconds(1);
-    }
-    const std::tm local = LocalTime(static_cast<std::time_t>(seconds.count()));
+// Days since 1970-01-01 of a date of the Gregorian calendar, and back
+// (H. Hinnant's algorithms): the names' UTC needs no time zone of the system.
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+struct CivilDate {
+    std::int64_t year;
+    unsigned month;
+    unsigned day;
+};
+
+CivilDate CivilFromDays(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shifted = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    const unsigned month = shifted < 10 ? shifted + 3 : shifted - 9;
+    return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
+// "2026-12-24T10-30-05Z", for a name.
+std::string UtcStamp(std::int64_t secondsSinceEpoch) {
+    const std::int64_t days = FloorDivide(secondsSinceEpoch, 86400);
+    const std::int64_t second = secondsSinceEpoch - days * 86400;
+    const CivilDate date = CivilFromDays(days);
     char text[64];
-    if (forName) {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d.%03d_",
-                      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                      local.tm_min, local.tm_sec, static_cast<int>(millis.count()));
-    } else {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    }
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d-%02d-%02dZ",
+                  static_cast<long long>(date.year), date.month, date.day,
+                  static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                  static_cast<int>(second % 60));
     return text;
+}
+
+bool HasShape(const std::string& text, const char* shape) {
+    const std::size_t length = std::char_traits<char>::length(shape);
+    if (text.size() != length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if ((shape[i] == 'd') != digit || (shape[i] != 'd' && text[i] != shape[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Number(const std::string& text, std::size_t from, std::size_t length) {
+    return std::stoi(text.substr(from, length));
+}
+
+// The moment of a UTC stamp; nullopt for a text of another shape or a date
+// that is none.
+std::optional<std::int64_t> ParseUtcStamp(const std::string& stamp) {
+    if (!HasShape(stamp, kUtcShape)) {
+        return std::nullopt;
+    }
+    const int month = Number(stamp, 5, 2);
+    const int day = Number(stamp, 8, 2);
+    const int hour = Number(stamp, 11, 2);
+    const int minute = Number(stamp, 14, 2);
+    const int second = Number(stamp, 17, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) {
+        return std::nullopt;
+    }
+    const std::int64_t days = DaysFromCivil(Number(stamp, 0, 4), static_cast<unsigned>(month),
+                                            static_cast<unsigned>(day));
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+// "2026-12-24 11:30:05": a moment as the system's calendar has it here.
+std::string LocalTimeText(std::int64_t secondsSinceEpoch) {
+    const std::tm local = LocalTime(static_cast<std::time_t>(secondsSinceEpoch));
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::int64_t SecondsOf(std::chrono::system_clock::time_point moment) {
+    return std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count() -
+           (moment.time_since_epoch() % std::chrono::seconds(1) < std::chrono::seconds(0) ? 1 : 0);
+}
+
+// When the file was last written, to the nearest second; nullopt where the
+// system does not say. The file system's clock is brought to the system's
+// by their difference now, which is what C++17 offers.
+std::optional<std::int64_t> LastWritten(const std::string& path) {
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(PathOf(path), error);
+    if (error) {
+        return std::nullopt;
+    }
+    const auto age = fs::file_time_type::clock::now() - written;
+    const auto moment = std::chrono::system_clock::now() -
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(age) +
+                        std::chrono::milliseconds(500);
+    return SecondsOf(std::chrono::time_point_cast<std::chrono::system_clock::duration>(moment));
 }
 
 std::string KindName(CopyKind kind, int lastPosition) {
@@ -156,6 +266,8 @@ std::string KindName(CopyKind kind, int lastPosition) {
                    (lastPosition < 0 ? std::string(kNoPositionName) : std::to_string(lastPosition));
         case CopyKind::Unsaved:
             return kUnsavedName;
+        case CopyKind::OnDemand:
+            return kOnDemandName;
     }
     return kSavedName;
 }
@@ -165,26 +277,8 @@ bool IsDigits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A copy's kind, position and time from its name; false for a file that is
-// no copy.
-bool ParseCopyName(const std::string& name, TableCopy& copy) {
-    const std::size_t extension = sizeof kCopyExtension - 1;
-    if (name.size() <= kTimeLength + extension ||
-        name.compare(name.size() - extension, extension, kCopyExtension) != 0) {
-        return false;
-    }
-    const std::string stamp = name.substr(0, kTimeLength);
-    // 2026-12-24_11-30-05.123_
-    static const char kShape[] = "dddd-dd-dd_dd-dd-dd.ddd_";
-    for (std::size_t i = 0; i < kTimeLength; ++i) {
-        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
-        if ((kShape[i] == 'd') != digit || (kShape[i] != 'd' && stamp[i] != kShape[i])) {
-            return false;
-        }
-    }
-    copy.time = stamp.substr(0, 10) + " " + stamp.substr(11, 2) + ":" + stamp.substr(14, 2) + ":" +
-                stamp.substr(17, 2);
-    const std::string kind = name.substr(kTimeLength, name.size() - kTimeLength - extension);
+// The kind and position from the last part of a copy's name.
+bool ParseKindName(const std::string& kind, TableCopy& copy) {
     copy.lastPosition = -1;
     if (kind == kSavedName) {
         copy.kind = CopyKind::Saved;
@@ -192,6 +286,8 @@ bool ParseCopyName(const std::string& name, TableCopy& copy) {
         copy.kind = CopyKind::Sent;
     } else if (kind == kUnsavedName) {
         copy.kind = CopyKind::Unsaved;
+    } else if (kind == kOnDemandName) {
+        copy.kind = CopyKind::OnDemand;
     } else if (kind.rfind(std::string(kInterruptedName) + "-", 0) == 0) {
         const std::string position = kind.substr(sizeof kInterruptedName);
         copy.kind = CopyKind::Interrupted;
@@ -206,9 +302,99 @@ bool ParseCopyName(const std::string& name, TableCopy& copy) {
     return true;
 }
 
-// The copies in a folder, oldest first (their names sort by time).
-std::vector<std::pair<std::string, TableCopy>> CopiesIn(const fs::path& folder) {
-    std::vector<std::pair<std::string, TableCopy>> copies;
+// A copy found in its folder, with its place in the order the copies were
+// made in: the unnumbered names of earlier versions first, by their time,
+// then the numbered ones by their number.
+struct FoundCopy {
+    bool numbered = false;
+    std::uint64_t sequence = 0;
+    std::string name;
+    TableCopy copy;
+
+    bool operator<(const FoundCopy& other) const {
+        if (numbered != other.numbered) {
+            return !numbered;
+        }
+        if (sequence != other.sequence) {
+            return sequence < other.sequence;
+        }
+        return name < other.name;
+    }
+};
+
+std::vector<std::string> SplitName(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = text.find('_', from);
+        parts.push_back(text.substr(from, end == std::string::npos ? end : end - from));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        from = end + 1;
+    }
+}
+
+// A numbered copy's name: "00000123_2026-12-24T10-30-05Z[_stan-…]_kind".
+bool ParseNumberedName(const std::string& stem, FoundCopy& found) {
+    const std::vector<std::string> parts = SplitName(stem);
+    if (parts.size() != 3 && parts.size() != 4) {
+        return false;
+    }
+    if (!IsDigits(parts[0]) || parts[0].size() > kLongestSequence) {
+        return false;
+    }
+    const std::optional<std::int64_t> made = ParseUtcStamp(parts[1]);
+    if (!made || !ParseKindName(parts.back(), found.copy)) {
+        return false;
+    }
+    if (parts.size() == 4) {
+        const std::string prefix = kFileStampPrefix;
+        if (parts[2].rfind(prefix, 0) != 0) {
+            return false;
+        }
+        const std::optional<std::int64_t> state = ParseUtcStamp(parts[2].substr(prefix.size()));
+        if (!state) {
+            return false;
+        }
+        found.copy.fileTime = LocalTimeText(*state);
+    }
+    found.numbered = true;
+    found.sequence = std::stoull(parts[0]);
+    found.copy.time = LocalTimeText(*made);
+    return true;
+}
+
+// An earlier version's name: "2026-12-24_11-30-05.123_kind", local time.
+bool ParseLegacyName(const std::string& stem, FoundCopy& found) {
+    if (stem.size() <= kLegacyTimeLength ||
+        !HasShape(stem.substr(0, kLegacyTimeLength), kLegacyShape)) {
+        return false;
+    }
+    if (!ParseKindName(stem.substr(kLegacyTimeLength), found.copy)) {
+        return false;
+    }
+    found.copy.time = stem.substr(0, 10) + " " + stem.substr(11, 2) + ":" + stem.substr(14, 2) +
+                      ":" + stem.substr(17, 2);
+    return true;
+}
+
+// A copy's kind, position and times from its name; false for a file that
+// is no copy.
+bool ParseCopyName(const std::string& name, FoundCopy& found) {
+    const std::size_t extension = sizeof kCopyExtension - 1;
+    if (name.size() <= extension ||
+        name.compare(name.size() - extension, extension, kCopyExtension) != 0) {
+        return false;
+    }
+    const std::string stem = name.substr(0, name.size() - extension);
+    found.name = name;
+    return ParseNumberedName(stem, found) || ParseLegacyName(stem, found);
+}
+
+// The copies in a folder, oldest first.
+std::vector<FoundCopy> CopiesIn(const fs::path& folder) {
+    std::vector<FoundCopy> copies;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) {
@@ -219,22 +405,36 @@ std::vector<std::pair<std::string, TableCopy>> CopiesIn(const fs::path& folder) 
         if (!entry.is_regular_file(ignored)) {
             continue;
         }
-        const std::string name = Utf8Of(entry.path().filename());
-        TableCopy copy;
-        if (ParseCopyName(name, copy)) {
-            copy.path = Utf8Of(entry.path());
-            copies.emplace_back(name, std::move(copy));
+        FoundCopy found;
+        if (ParseCopyName(Utf8Of(entry.path().filename()), found)) {
+            found.copy.path = Utf8Of(entry.path());
+            copies.push_back(std::move(found));
         }
     }
-    std::sort(copies.begin(), copies.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(copies.begin(), copies.end());
     return copies;
+}
+
+// The number the next copy in the folder takes.
+std::uint64_t NextSequence(const fs::path& folder) {
+    std::uint64_t highest = 0;
+    for (const FoundCopy& found : CopiesIn(folder)) {
+        highest = std::max(highest, found.sequence);
+    }
+    return highest + 1;
+}
+
+std::string SequenceText(std::uint64_t sequence) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llu", kSequenceWidth,
+                  static_cast<unsigned long long>(sequence));
+    return text;
 }
 
 int FilledSlots(const phonebook::PhoneBookTable& table) {
     int filled = 0;
     for (int p = 0; p < phonebook::SlotCount; ++p) {
-        if (!table.GetSlotDescription(p).empty() || !table.GetSlotNumber(p).empty()) {
+        if (SlotFilled(table, p)) {
             ++filled;
         }
     }
@@ -245,10 +445,25 @@ const char kFailureText[] = "Nie udało się zachować kopii pliku dane.dat";
 
 }  // namespace
 
+std::string ShownDate(const std::string& time) {
+    if (time.size() < 10 || time[4] != '-' || time[7] != '-') {
+        return time;
+    }
+    return time.substr(8, 2) + "." + time.substr(5, 2) + "." + time.substr(0, 4);
+}
+
+std::string ShownTimeOfDay(const std::string& time) {
+    const std::size_t space = time.find(' ');
+    return space == std::string::npos ? std::string() : time.substr(space + 1);
+}
+
 std::string CopyKindText(const TableCopy& copy) {
     switch (copy.kind) {
         case CopyKind::Saved:
-            return "zapisana";
+            return copy.fileTime.empty()
+                       ? std::string("przed zapisem")
+                       : "przed zapisem (stan pliku z " + ShownDate(copy.fileTime) + " " +
+                             ShownTimeOfDay(copy.fileTime) + ")";
         case CopyKind::Sent:
             return "wysłana do urządzenia";
         case CopyKind::Interrupted:
@@ -256,7 +471,9 @@ std::string CopyKindText(const TableCopy& copy) {
                        ? std::string("przerwana przed pierwszą pozycją")
                        : "przerwana na pozycji " + std::to_string(copy.lastPosition);
         case CopyKind::Unsaved:
-            return "niezapisane zmiany";
+            return "niezapisane zmiany przy zamknięciu";
+        case CopyKind::OnDemand:
+            return "zachowana na żądanie";
     }
     return "";
 }
@@ -280,6 +497,9 @@ std::string TableCopies::FolderFor(const std::string& dataFile) const {
 }
 
 bool TableCopies::KeepBeforeWrite(const std::string& newContent, const std::string& dataFile) {
+    // When the content was written: taken before it is read, so that it is
+    // not from a write that comes between.
+    const std::optional<std::int64_t> written = LastWritten(dataFile);
     std::optional<std::string> old;
     try {
         old = ReadWholeFile(dataFile);
@@ -293,17 +513,18 @@ bool TableCopies::KeepBeforeWrite(const std::string& newContent, const std::stri
     if (!old || *old == newContent) {
         return true;
     }
-    return Keep(*old, CopyKind::Saved, -1, dataFile);
+    return Keep(*old, CopyKind::Saved, -1, written ? UtcStamp(*written) : std::string(), dataFile);
 }
 
 bool TableCopies::KeepSent(const phonebook::PhoneBookTable& table, const std::string& dataFile) {
-    return Keep(FormatTableFile(table), CopyKind::Sent, -1, dataFile);
+    return Keep(FormatTableFile(table), CopyKind::Sent, -1, "", dataFile);
 }
 
 bool TableCopies::KeepInterrupted(const phonebook::PhoneBookTable& table, int lastPosition,
                                   const std::string& dataFile) {
     return Keep(FormatTableFile(table), CopyKind::Interrupted,
-                lastPosition < 0 ? -1 : std::min(lastPosition, phonebook::LastPosition), dataFile);
+                lastPosition < 0 ? -1 : std::min(lastPosition, phonebook::LastPosition), "",
+                dataFile);
 }
 
 bool TableCopies::KeepIfUnsaved(const phonebook::PhoneBookTable& table,
@@ -318,11 +539,15 @@ bool TableCopies::KeepIfUnsaved(const phonebook::PhoneBookTable& table,
             return true;
         }
     }
-    return Keep(content, CopyKind::Unsaved, -1, dataFile);
+    return Keep(content, CopyKind::Unsaved, -1, "", dataFile);
+}
+
+bool TableCopies::KeepNow(const phonebook::PhoneBookTable& table, const std::string& dataFile) {
+    return Keep(FormatTableFile(table), CopyKind::OnDemand, -1, "", dataFile);
 }
 
 bool TableCopies::Keep(const std::string& content, CopyKind kind, int lastPosition,
-                       const std::string& dataFile) {
+                       const std::string& fileStamp, const std::string& dataFile) {
     const std::string folderText = FolderFor(dataFile);
     if (folderText.empty()) {
         m_failure = std::string(kFailureText) + ":\nsystem nie podaje folderu danych użytkownika";
@@ -336,39 +561,43 @@ bool TableCopies::Keep(const std::string& content, CopyKind kind, int lastPositi
                     (error ? error.message() : std::string("to nie jest folder"));
         return false;
     }
+    const std::string rest =
+        "_" + UtcStamp(SecondsOf(m_clock())) +
+        (fileStamp.empty() ? "" : "_" + std::string(kFileStampPrefix) + fileStamp) + "_" +
+        KindName(kind, lastPosition) + kCopyExtension;
+    fs::path made;
     try {
-        const fs::path note = folder / kFolderNoteName;
-        if (!fs::exists(note, error)) {
-            ReplaceFileContent(Utf8Of(note), Utf8Of(TableFolder(dataFile)) + "\r\n");
-        }
-        // Strictly later than the last copy, so that two copies of one
-        // moment keep their order.
-        auto moment = m_clock();
-        if (m_lastMoment && moment <= *m_lastMoment) {
-            moment = *m_lastMoment + std::chrono::milliseconds(1);
-        }
-        fs::path path;
-        for (;;) {
-            path = folder /
-                   PathOf(TimeText(moment, true) + KindName(kind, lastPosition) + kCopyExtension);
-            if (!fs::exists(path, error)) {
-                break;
+        // Whoever writes it first: another program may be keeping its copy
+        // of this folder at the same moment.
+        CreateNewFile(Utf8Of(folder / kFolderNoteName), Utf8Of(TableFolder(dataFile)) + "\r\n");
+        std::uint64_t sequence = NextSequence(folder);
+        for (int attempt = 0; attempt < kNameAttempts && made.empty(); ++attempt) {
+            const fs::path path = folder / PathOf(SequenceText(sequence) + rest);
+            if (CreateNewFile(Utf8Of(path), content)) {
+                made = path;
+            } else {
+                // Taken meanwhile: past the highest number there is now.
+                sequence = std::max(sequence + 1, NextSequence(folder));
             }
-            moment += std::chrono::milliseconds(1);
         }
-        ReplaceFileContent(Utf8Of(path), content);
-        m_lastMoment = moment;
     } catch (const InOutError& failure) {
         m_failure =
             std::string(kFailureText) + " w folderze\n" + folderText + ":\n" + failure.what();
         return false;
     }
-    // The oldest beyond the last 100 go.
-    const auto copies = CopiesIn(folder);
+    if (made.empty()) {
+        m_failure = std::string(kFailureText) + " w folderze\n" + folderText +
+                    ":\ninne programy zajmowały kolejne nazwy kopii";
+        return false;
+    }
+    // The oldest beyond the last 100 go, never the one just made.
+    const std::vector<FoundCopy> copies = CopiesIn(folder);
     if (copies.size() > static_cast<std::size_t>(KeptCopies)) {
         const std::size_t remove = copies.size() - static_cast<std::size_t>(KeptCopies);
         for (std::size_t i = 0; i < remove; ++i) {
-            fs::remove(PathOf(copies[i].second.path), error);
+            if (PathOf(copies[i].copy.path) != made) {
+                fs::remove(PathOf(copies[i].copy.path), error);
+            }
         }
     }
     m_failure.reset();
@@ -390,13 +619,11 @@ std::vector<TableCopy> TableCopies::List(const std::string& dataFile) const {
     if (folder.empty()) {
         return list;
     }
-    auto copies = CopiesIn(PathOf(folder));
+    std::vector<FoundCopy> copies = CopiesIn(PathOf(folder));
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
-        TableCopy copy = std::move(it->second);
+        TableCopy copy = std::move(it->copy);
         try {
-            phonebook::PhoneBookTable table;
-            LoadTable(table, copy.path);
-            copy.filledSlots = FilledSlots(table);
+            copy.filledSlots = FilledSlots(ReadCopy(copy));
         } catch (const InOutError&) {
             copy.filledSlots = 0;
         }
@@ -405,19 +632,40 @@ std::vector<TableCopy> TableCopies::List(const std::string& dataFile) const {
     return list;
 }
 
+phonebook::PhoneBookTable ReadCopy(const TableCopy& copy) {
+    phonebook::PhoneBookTable table;
+    LoadTable(table, copy.path);
+    return table;
+}
+
+bool SlotFilled(const phonebook::PhoneBookTable& table, int position) {
+    return !table.GetSlotDescription(position).empty() || !table.GetSlotNumber(position).empty();
+}
+
+bool SameSlot(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b,
+              int position) {
+    return a.GetSlotDescription(position) == b.GetSlotDescription(position) &&
+           a.GetSlotNumber(position) == b.GetSlotNumber(position);
+}
+
+int DifferingSlots(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b) {
+    int differing = 0;
+    for (int p = 0; p < phonebook::SlotCount; ++p) {
+        differing += SameSlot(a, b, p) ? 0 : 1;
+    }
+    return differing;
+}
+
 int RestoreCopy(const TableCopy& copy, phonebook::PhoneBookTable& table) {
-    phonebook::PhoneBookTable restored;
-    LoadTable(restored, copy.path);
+    const phonebook::PhoneBookTable restored = ReadCopy(copy);
     int changed = 0;
     for (int p = 0; p < phonebook::SlotCount; ++p) {
-        const std::string description = restored.GetSlotDescription(p);
-        const std::string number = restored.GetSlotNumber(p);
-        if (description == table.GetSlotDescription(p) && number == table.GetSlotNumber(p)) {
+        if (SameSlot(restored, table, p)) {
             continue;
         }
         table.MarkSlotChanged(p);
-        table.SetSlotDescription(p, description);
-        table.SetSlotNumber(p, number);
+        table.SetSlotDescription(p, restored.GetSlotDescription(p));
+        table.SetSlotNumber(p, restored.GetSlotNumber(p));
         ++changed;
     }
     return changed;

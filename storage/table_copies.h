@@ -7,20 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
-
-namespace phonebook {
-class PhoneBookTable;
-}
 
 namespace storage {
 
 // Why a copy of the table was kept.
 enum class CopyKind {
-    Saved,        // "zapisana": the data file as it was, before a write that changed it
+    Saved,        // "przed zapisem": the data file as it was, before a write that changed it
     Sent,         // "wysłana do urządzenia": the table after a whole programming run
     Interrupted,  // "przerwana na pozycji N": the window closed during a run
-    Unsaved,      // "niezapisane zmiany": the window closed with changes not saved
+    Unsaved,      // "niezapisane zmiany przy zamknięciu": the window closed with changes not saved
+    OnDemand,     // "zachowana na żądanie": the table as the user asked to keep it
 };
 
 // One kept copy: a file in the data file's format.
@@ -31,13 +29,23 @@ struct TableCopy {
     int lastPosition = -1;
     // Local time of the copy, "2026-12-24 11:30:05".
     std::string time;
+    // Saved: the local time the data file was last written before the copy
+    // was kept, which is when its content is from; empty where not known.
+    std::string fileTime;
     // Slots whose description or number is not empty.
     int filledSlots = 0;
 };
 
-// The kind as the restore dialog shows it, Polish, UTF-8: "zapisana",
-// "wysłana do urządzenia", "przerwana na pozycji 57", "niezapisane zmiany".
+// The kind as the restore dialog shows it, Polish, UTF-8: "przed zapisem
+// (stan pliku z 20.12.2026 08:15:00)", "wysłana do urządzenia", "przerwana
+// na pozycji 57", "niezapisane zmiany przy zamknięciu", "zachowana na
+// żądanie".
 std::string CopyKindText(const TableCopy& copy);
+
+// A copy's time ("2026-12-24 11:30:05") as the program shows dates:
+// "24.12.2026"; and its time of day, "11:30:05".
+std::string ShownDate(const std::string& time);
+std::string ShownTimeOfDay(const std::string& time);
 
 // The folder where the copies live: $XDG_DATA_HOME/programator/kopie, by
 // default ~/.local/share/programator/kopie; on Windows
@@ -45,12 +53,22 @@ std::string CopyKindText(const TableCopy& copy);
 // folder (no HOME, no LOCALAPPDATA).
 std::string DefaultCopiesRoot();
 
-// The automatic copies of the data file, kept per folder that the data file
-// lives in: a folder of their own under the root for each, the last 100
-// copies kept, older ones removed. Each copy is named by its date and time
-// and its kind. A copy that cannot be written never raises: the call gives
-// false, and the failure waits in TakeFailureMessage for the window to say
-// it once.
+// The copies of the data file, kept per folder that the data file lives in:
+// a folder of their own under the root for each, the last 100 copies kept,
+// older ones removed. Copies are kept at the window's moments and on
+// request.
+//
+// A copy's name begins with its number in its folder, one more than the
+// highest there, so that the names give the order the copies were made in
+// whatever the clock does (set back, a time zone changed); the time in the
+// name (UTC) only says when. Each name is taken by the system's exclusive
+// create and never replaced: where another program took the number first,
+// the next free one is taken. Copies named by their local time alone, as
+// earlier versions of the program named them, count as older than every
+// numbered one and keep their order among themselves.
+//
+// A copy that cannot be written never raises: the call gives false, and the
+// failure waits in TakeFailureMessage for the window to say it once.
 class TableCopies {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -79,10 +97,18 @@ public:
     bool KeepIfUnsaved(const phonebook::PhoneBookTable& table,
                        const std::string& dataFile = DataFileName);
 
+    // On the user's request: the table as it is, whatever the data file
+    // holds. A failure is the user's to know each time: LastFailureMessage.
+    bool KeepNow(const phonebook::PhoneBookTable& table,
+                 const std::string& dataFile = DataFileName);
+
     // The first failure since the last one told, as a Polish text (UTF-8)
     // for a box of its own; then nothing until a copy has been written
     // again and another fails.
     std::optional<std::string> TakeFailureMessage();
+    // The failure of the last copy, told or not; nothing after a copy that
+    // was written.
+    const std::optional<std::string>& LastFailureMessage() const { return m_failure; }
 
     // The copies of the data file's folder, newest first.
     std::vector<TableCopy> List(const std::string& dataFile = DataFileName) const;
@@ -92,14 +118,23 @@ public:
 
 private:
     bool Keep(const std::string& content, CopyKind kind, int lastPosition,
-              const std::string& dataFile);
+              const std::string& fileStamp, const std::string& dataFile);
 
     std::string m_root;
     Clock m_clock;
     std::optional<std::string> m_failure;
     bool m_failureTold = false;
-    std::optional<std::chrono::system_clock::time_point> m_lastMoment;
 };
+
+// A copy's table, read whole. Raises InOutError.
+phonebook::PhoneBookTable ReadCopy(const TableCopy& copy);
+
+// Whether slot `position` holds a description or a number.
+bool SlotFilled(const phonebook::PhoneBookTable& table, int position);
+// Whether slot `position` holds the same description and number in both.
+bool SameSlot(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b, int position);
+// The slots that differ between the two: those that a restore would write.
+int DifferingSlots(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b);
 
 // Loads a copy into the table: every slot whose texts differ from the copy's
 // is written and marked changed. Gives how many slots changed. The copy is

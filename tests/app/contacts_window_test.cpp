@@ -121,7 +121,8 @@ TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBri
         auto& restore = dynamic_cast<RestoreCopyDialog&>(dialog);
         listed = restore.Copies->topLevelItemCount();
         const QTreeWidgetItem* item = restore.Copies->topLevelItem(0);
-        EXPECT_EQ(item->text(2), QStringLiteral("zapisana"));
+        EXPECT_TRUE(item->text(2).startsWith(QStringLiteral("przed zapisem (stan pliku z ")))
+            << item->text(2).toStdString();
         EXPECT_EQ(item->text(3), QStringLiteral("2"));
         EXPECT_EQ(item->text(0), RestoreCopyDialog::DateText(copies[0].time));
         EXPECT_TRUE(restore.RestoreButton()->isEnabled());
@@ -205,7 +206,7 @@ TEST_F(ContactsWindowTest, ClosingKeepsUnsavedChangesAsksNothingAndWritesNoDataF
     const std::vector<TableCopy> copies = Copies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].kind, CopyKind::Unsaved);
-    EXPECT_EQ(storage::CopyKindText(copies[0]), "niezapisane zmiany");
+    EXPECT_EQ(storage::CopyKindText(copies[0]), "niezapisane zmiany przy zamknięciu");
     EXPECT_EQ(ReadFileBytes(copies[0].path), storage::FormatTableFile(window->Table()));
 }
 

@@ -41,6 +41,13 @@ Clock::time_point Start() {
     return Clock::from_time_t(1798106400);
 }
 
+// Dates a file's last write, through the file system's own clock.
+void SetLastWritten(const std::string& path, Clock::time_point moment) {
+    const auto shift =
+        std::chrono::duration_cast<fs::file_time_type::duration>(moment - Clock::now());
+    fs::last_write_time(fs::u8path(path), fs::file_time_type::clock::now() + shift);
+}
+
 class TableCopiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,6 +96,7 @@ TEST_F(TableCopiesTest, ASaveThatChangesTheFileKeepsTheFileAsItWas) {
     EXPECT_TRUE(copies.List().empty());
 
     const std::string before = ReadFileBytes(DataFileName);
+    SetLastWritten(DataFileName, Start() - std::chrono::hours(50) + std::chrono::minutes(15));
     SaveTableKeepingCopy(Table(5), copies);
     EXPECT_EQ(ReadFileBytes(DataFileName), FormatTableFile(Table(5)));
     const std::vector<TableCopy> list = copies.List();
@@ -96,9 +104,11 @@ TEST_F(TableCopiesTest, ASaveThatChangesTheFileKeepsTheFileAsItWas) {
     EXPECT_EQ(list[0].kind, CopyKind::Saved);
     EXPECT_EQ(list[0].filledSlots, 2);
     EXPECT_EQ(list[0].time, "2026-12-24 10:00:00");
-    EXPECT_EQ(Names(list)[0], "2026-12-24_10-00-00.000_zapisana.dat");
+    EXPECT_EQ(list[0].fileTime, "2026-12-22 08:15:00");
+    EXPECT_EQ(Names(list)[0],
+              "00000001_2026-12-24T10-00-00Z_stan-2026-12-22T08-15-00Z_zapisana.dat");
     EXPECT_EQ(ReadFileBytes(list[0].path), before);
-    EXPECT_EQ(CopyKindText(list[0]), "zapisana");
+    EXPECT_EQ(CopyKindText(list[0]), "przed zapisem (stan pliku z 22.12.2026 08:15:00)");
     EXPECT_FALSE(copies.TakeFailureMessage());
 }
 
@@ -124,15 +134,18 @@ TEST_F(TableCopiesTest, TheKindsOfCopiesAndHowTheyAreListed) {
     // Closing with the table as the file holds it keeps nothing.
     EXPECT_TRUE(copies.KeepIfUnsaved(Table(3)));
     EXPECT_TRUE(copies.KeepIfUnsaved(Table(6)));
+    // Asked for, a copy is kept even of the table that the file holds.
+    EXPECT_TRUE(copies.KeepNow(Table(3)));
     EXPECT_EQ(ReadFileBytes(DataFileName), FormatTableFile(Table(3)));  // not written
 
     const std::vector<TableCopy> list = copies.List();
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(Names(list), (std::vector<std::string>{
-                               "2026-12-24_10-00-03.000_niezapisana.dat",
-                               "2026-12-24_10-00-02.000_przerwana-brak.dat",
-                               "2026-12-24_10-00-01.000_przerwana-57.dat",
-                               "2026-12-24_10-00-00.000_wyslana.dat",
+                               "00000005_2026-12-24T10-00-04Z_zachowana.dat",
+                               "00000004_2026-12-24T10-00-03Z_niezapisana.dat",
+                               "00000003_2026-12-24T10-00-02Z_przerwana-brak.dat",
+                               "00000002_2026-12-24T10-00-01Z_przerwana-57.dat",
+                               "00000001_2026-12-24T10-00-00Z_wyslana.dat",
                            }));
     const struct {
         CopyKind kind;
@@ -140,7 +153,8 @@ TEST_F(TableCopiesTest, TheKindsOfCopiesAndHowTheyAreListed) {
         int filled;
         const char* text;
     } expected[] = {
-        {CopyKind::Unsaved, -1, 6, "niezapisane zmiany"},
+        {CopyKind::OnDemand, -1, 3, "zachowana na żądanie"},
+        {CopyKind::Unsaved, -1, 6, "niezapisane zmiany przy zamknięciu"},
         {CopyKind::Interrupted, -1, 1, "przerwana przed pierwszą pozycją"},
         {CopyKind::Interrupted, 57, 4, "przerwana na pozycji 57"},
         {CopyKind::Sent, -1, 3, "wysłana do urządzenia"},
@@ -152,7 +166,7 @@ TEST_F(TableCopiesTest, TheKindsOfCopiesAndHowTheyAreListed) {
         EXPECT_EQ(list[i].filledSlots, expected[i].filled);
         EXPECT_EQ(CopyKindText(list[i]), expected[i].text);
     }
-    EXPECT_EQ(ReadFileBytes(list[0].path), FormatTableFile(Table(6)));
+    EXPECT_EQ(ReadFileBytes(list[1].path), FormatTableFile(Table(6)));
 }
 
 TEST_F(TableCopiesTest, ClosingWithoutADataFileKeepsATableThatHoldsAnything) {
@@ -189,9 +203,9 @@ TEST_F(TableCopiesTest, CopiesOfOneMomentKeepTheirOrder) {
     EXPECT_TRUE(copies.KeepInterrupted(Table(2), 3));
     EXPECT_TRUE(copies.KeepIfUnsaved(Table(3)));
     EXPECT_EQ(Names(copies.List()), (std::vector<std::string>{
-                                        "2026-12-24_10-00-00.002_niezapisana.dat",
-                                        "2026-12-24_10-00-00.001_przerwana-3.dat",
-                                        "2026-12-24_10-00-00.000_wyslana.dat",
+                                        "00000003_2026-12-24T10-00-00Z_niezapisana.dat",
+                                        "00000002_2026-12-24T10-00-00Z_przerwana-3.dat",
+                                        "00000001_2026-12-24T10-00-00Z_wyslana.dat",
                                     }));
 }
 
