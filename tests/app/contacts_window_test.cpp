@@ -31,6 +31,7 @@
 #include "storage/data_file.h"
 #include "storage/table_copies.h"
 #include "support/contact_fixtures.h"
+#include "support/menu_entries.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_file_dialogs.h"
@@ -302,7 +303,7 @@ TEST_F(ContactsWindowTest, TheActionsAreInTheWindowsMenuAndDoNothingDuringARun) 
     QStringList texts;
     for (QAction* action : window->Actions().Menu()->actions()) {
         if (!action->isSeparator()) {
-            texts << action->text();
+            texts << ShownText(action);
         }
     }
     for (const char* text : {"Importuj kontakty…", "Eksportuj do CSV…", "Eksportuj do vCard…",
