@@ -100,12 +100,18 @@ QString MarkLetter(const QString& text, QChar letter) {
     return text.left(at) + QLatin1Char('&') + text.mid(at);
 }
 
-// Gives entry `entry` one of its letters that no entry tried on this round
-// has, moving the owner of a letter to another of its own where that frees
-// one (an augmenting path of a bipartite matching): as many entries as can
-// have a letter of their own get one.
+// Gives entry `entry` the first of its letters that no entry has or, where
+// none is free, one whose owner can move to another letter of its own (an
+// augmenting path of a bipartite matching): as many entries as can have a
+// letter of their own get one.
 bool FindLetter(size_t entry, const std::vector<QString>& choices, std::map<QChar, size_t>& owners,
                 QString& tried) {
+    for (QChar letter : choices[entry]) {
+        if (owners.count(letter) == 0) {
+            owners[letter] = entry;
+            return true;
+        }
+    }
     for (QChar letter : choices[entry]) {
         if (tried.contains(letter)) {
             continue;
@@ -133,6 +139,7 @@ WindowActions::WindowActions(QWidget* window, QWidget* grid, MessageBoxes& boxes
     m_menu->setObjectName(QStringLiteral("ActionsMenu"));
     m_menu->setTitle(QStringLiteral("Więcej"));
     m_menu->setSeparatorsCollapsible(true);
+    m_menu->installEventFilter(this);
     for (QAction*& end : m_groupEnds) {
         end = m_menu->addSeparator();
     }
@@ -216,6 +223,7 @@ QAction* WindowActions::Add(Group group, const QString& text, std::function<void
 
 void WindowActions::ShowAsSubmenu(Group group, const QString& title) {
     auto* submenu = new QMenu(title, m_menu);
+    submenu->installEventFilter(this);
     m_menu->insertMenu(m_groupEnds.at(static_cast<size_t>(group)), submenu);
     m_groupMenus.at(static_cast<size_t>(group)) = submenu;
     if (MarkedLetter(title).isNull()) {
@@ -288,6 +296,14 @@ void WindowActions::PopupForKeyboard() {
 }
 
 bool WindowActions::eventFilter(QObject* watched, QEvent* event) {
+    // Alt pressed alone would close the open menu (the style's menus close
+    // on it), and the letter pressed with it would then go to the window:
+    // Alt+Z meant for the menu would save the table. The menu stays open,
+    // and takes Alt with a letter as the letter alone.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched) != nullptr &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+        return true;
+    }
     if (watched == m_window && event->type() == QEvent::ContextMenu) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         if (request->reason() == QContextMenuEvent::Keyboard) {
