@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
@@ -250,6 +252,50 @@ TEST_F(WindowMenuLettersTest, TheOpenMenuTakesPAndZAndTheClosedOneLeavesAltPAndA
         }
         EXPECT_FALSE(menu->isVisible());
     }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// As on a desktop: the menu opened with Shift+F10 and Alt+Z pressed, by
+// xdotool through the window manager (tests/app/under_window_manager.sh
+// runs it on Xvfb with openbox). The keyboard sends Alt first, alone, then
+// Z with Alt held.
+TEST_F(WindowMenuLettersTest, OnTheDisplayAltZInTheOpenMenuPicksItsEntry) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        GTEST_SKIP() << "needs an X display with a window manager, not "
+                     << QGuiApplication::platformName().toStdString();
+    }
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) {
+        GTEST_SKIP() << "needs xdotool";
+    }
+    for (QPushButton* button : {window->Button1, window->Button3}) {
+        QObject::disconnect(button, &QPushButton::clicked, window.get(), nullptr);
+    }
+    ClickCounter clicks({window->Button1, window->Button3});
+    QAction* owner = nullptr;
+    for (QAction* entry : Entries(menu)) {
+        if (Letter(entry) == QLatin1Char('Z')) {
+            owner = entry;
+        }
+    }
+    ASSERT_NE(owner, nullptr);
+    QSignalSpy ran(owner, &QAction::triggered);
+    auto press = [&xdotool](const char* keys) {
+        QProcess process;
+        process.start(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"),
+                                QStringLiteral("100"), QString::fromLatin1(keys)});
+        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+
+    window->StringGrid1->setFocus(Qt::OtherFocusReason);
+    ASSERT_NO_FATAL_FAILURE(press("shift+F10"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return menu->isVisible(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(press("alt+z"));
+
+    EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran.count() == 1; }, 3000))
+        << ShownText(owner).toStdString();
+    EXPECT_EQ(clicks.Take(), std::vector<int>({0, 0}));
     EXPECT_TRUE(boxes.shown.empty());
 }
 
