@@ -33,8 +33,8 @@ constexpr char kInsertRefused[] =
     "Nie można wstawić pustej pozycji: na końcu tabeli (do pozycji 127) nie ma pustego miejsca";
 
 // One change of the table on the undo stack. Undoing and redoing it bring
-// back the slots' texts and change marks, and select the slots it changed
-// where it has a way to.
+// back the slots' texts and change marks and, given a way to select them,
+// select the slots it changed.
 class TableCommand : public QUndoCommand {
 public:
     TableCommand(const QString& name, phonebook::PhoneBookTable& table, TableEdit edit,
