@@ -101,7 +101,8 @@ public:
     void Timer1Timer();
 
     // Fills Pozycja, Opis numeru and Nr telefonu with slot p, to be changed
-    // and stored with OK; the counters follow.
+    // and stored with OK; the counters follow. The focus goes to Opis numeru,
+    // its text selected.
     void TakeSlotIntoEditor(int p);
 
     // The routines that go with the handlers.

@@ -13,6 +13,8 @@ namespace app {
 // The menu of the window's further actions, filled group by group. The
 // order of the groups is WindowActions::Group's; within a group, the order
 // of the calls here. Each part of the window adds its own group's actions.
+// The letters marked here are the customary ones ("&Kopiuj", "Wy&tnij");
+// the other entries share out the rest.
 
 namespace {
 
@@ -39,24 +41,24 @@ void TForm1::AddHistoryActions() {
     // ("Cofnij: Wyczyść pozycję 5"). The edit boxes keep their own Ctrl+Z.
     QUndoStack& stack = UndoStack();
     QAction* undo =
-        m_actions->Add(Group::History, QStringLiteral("Cofnij"), [&stack] { stack.undo(); },
+        m_actions->Add(Group::History, QStringLiteral("&Cofnij"), [&stack] { stack.undo(); },
                        {QKeySequence(Qt::CTRL | Qt::Key_Z)});
     undo->setObjectName(QStringLiteral("UndoAction"));
     QAction* redo = m_actions->Add(
-        Group::History, QStringLiteral("Ponów"), [&stack] { stack.redo(); },
+        Group::History, QStringLiteral("&Ponów"), [&stack] { stack.redo(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     redo->setObjectName(QStringLiteral("RedoAction"));
-    // The step's name may hold a file's name: its "&" is shown, and makes no
-    // accelerator of the menu's entry.
+    // The step's name may hold a file's name: its "&" is shown, and takes
+    // no letter from the entry.
     auto named = [](const char* verb, const QString& what) {
         return what.isEmpty() ? QString::fromUtf8(verb)
                               : QString::fromUtf8(verb) + ": " + LiteralCaption(what);
     };
     auto update = [=, &stack] {
         undo->setEnabled(stack.canUndo());
-        undo->setText(named("Cofnij", stack.undoText()));
+        undo->setText(named("&Cofnij", stack.undoText()));
         redo->setEnabled(stack.canRedo());
-        redo->setText(named("Ponów", stack.redoText()));
+        redo->setText(named("&Ponów", stack.redoText()));
     };
     connect(&stack, &QUndoStack::indexChanged, this, update);
     connect(&stack, &QUndoStack::cleanChanged, this, update);
@@ -70,7 +72,7 @@ void TForm1::AddGridActions() {
         return m_actions->Add(group, QString::fromUtf8(text), std::move(handler), keys, scope);
     };
 
-    add(Group::Slot, "Edytuj pozycję",
+    add(Group::Slot, "&Edytuj pozycję",
         [this] {
             const QModelIndex current = StringGrid1->currentIndex();
             if (current.isValid()) {
@@ -78,33 +80,35 @@ void TForm1::AddGridActions() {
             }
         },
         {QKeySequence(Qt::Key_F2)});
-    add(Group::Slot, "Zamień z pozycją…", [&sheet] { sheet.SwapWithAsked(); });
+    add(Group::Slot, "Za&mień z pozycją…", [&sheet] { sheet.SwapWithAsked(); });
 
-    add(Group::Clipboard, "Kopiuj", [&sheet] { sheet.Copy(); },
+    add(Group::Clipboard, "&Kopiuj", [&sheet] { sheet.Copy(); },
         {QKeySequence(Qt::CTRL | Qt::Key_C)});
-    add(Group::Clipboard, "Wytnij", [&sheet] { sheet.Cut(); },
+    add(Group::Clipboard, "Wy&tnij", [&sheet] { sheet.Cut(); },
         {QKeySequence(Qt::CTRL | Qt::Key_X)});
-    add(Group::Clipboard, "Wklej", [&sheet] { sheet.Paste(); },
+    add(Group::Clipboard, "&Wklej", [&sheet] { sheet.Paste(); },
         {QKeySequence(Qt::CTRL | Qt::Key_V)});
     add(Group::Clipboard, "Wklej na pozycje z wierszy",
         [&sheet] { sheet.Paste(phonebook::PastePlacement::AtRowPositions); },
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
 
-    add(Group::Rows, "Przesuń w górę", [&sheet] { sheet.MoveUp(); },
+    add(Group::Rows, "Przesuń w &górę", [&sheet] { sheet.MoveUp(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Up)});
     add(Group::Rows, "Przesuń w dół", [&sheet] { sheet.MoveDown(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Down)});
-    add(Group::Rows, "Wstaw pustą pozycję", [&sheet] { sheet.InsertEmpty(); },
+    add(Group::Rows, "Wst&aw pustą pozycję", [&sheet] { sheet.InsertEmpty(); },
         {QKeySequence(Qt::Key_Insert)});
-    add(Group::Rows, "Usuń pozycję", [&sheet] { sheet.Delete(); },
+    add(Group::Rows, "&Usuń pozycję", [&sheet] { sheet.Delete(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
 
-    add(Group::Sort, "Sortuj według opisu",
-        [&sheet] { sheet.Sort(phonebook::SortKey::Description); });
-    add(Group::Sort, "Sortuj według numeru", [&sheet] { sheet.Sort(phonebook::SortKey::Number); });
+    // The two orders share one entry of the menu, which has fewer letters to
+    // give than it would have entries.
+    m_actions->ShowAsSubmenu(Group::Sort, QStringLiteral("&Sortuj"));
+    add(Group::Sort, "według &opisu", [&sheet] { sheet.Sort(phonebook::SortKey::Description); });
+    add(Group::Sort, "według &numeru", [&sheet] { sheet.Sort(phonebook::SortKey::Number); });
 
     add(
-        Group::Find, "Znajdź…", [&sheet] { sheet.ShowFind(); },
+        Group::Find, "&Znajdź…", [&sheet] { sheet.ShowFind(); },
         {QKeySequence(Qt::CTRL | Qt::Key_F)}, Scope::Window);
     add(Group::Find, "Znajdź powtórzone numery", [&sheet] { sheet.ShowRepeatedNumbers(); });
 }

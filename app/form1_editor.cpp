@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/form1.h"
+#include "app/grid_worksheet.h"
 #include "app/message_boxes.h"
 #include "app/qt_text.h"
 #include "phonebook/entry_editor.h"
@@ -71,6 +72,11 @@ QString ClearName(const EntryTexts& texts) {
     return PositionName("Wyczyść", texts.position);
 }
 
+// A slot written from the editor changes its cells only: made, undone and
+// redone, the step leaves the grid's current cell, selection and scroll
+// position as they were.
+constexpr GridWorksheet::Shown kLeavingTheGrid = GridWorksheet::Shown::LeavingTheGrid;
+
 // Characters as the slot and the device count them: one byte each.
 QString CharacterCount(const QLineEdit* box) {
     return QString::number(BoxText(box).size());
@@ -85,9 +91,10 @@ void TForm1::BitBtn1Click() {
     // Check the entry and write its slot, or stop with one box. The slot
     // written can be undone.
     EditorOutcome outcome;
-    RecordTableChange(StoreName(trimmed), [&] {
-        outcome = phonebook::StoreEntry(m_table, trimmed, CheckBox1->isChecked());
-    });
+    m_worksheet->RecordChange(
+        StoreName(trimmed),
+        [&] { outcome = phonebook::StoreEntry(m_table, trimmed, CheckBox1->isChecked()); },
+        kLeavingTheGrid);
     ShowMessage(m_boxes, outcome.message);
     // A wrong number empties its box; auto-increment moves on to the next position.
     WriteEntryBoxes(*this, outcome.texts);
@@ -100,9 +107,10 @@ void TForm1::Button2Click() {
     // Check the untrimmed position and empty its slot, or stop with one box.
     const EntryTexts texts = ReadEntryBoxes(*this);
     EditorOutcome outcome;
-    RecordTableChange(ClearName(texts), [&] {
-        outcome = phonebook::ClearEntry(m_table, texts, CheckBox1->isChecked());
-    });
+    m_worksheet->RecordChange(
+        ClearName(texts),
+        [&] { outcome = phonebook::ClearEntry(m_table, texts, CheckBox1->isChecked()); },
+        kLeavingTheGrid);
     ShowMessage(m_boxes, outcome.message);
     // After a clear the description and number boxes are empty; auto-increment
     // moves on to the next position.
@@ -114,6 +122,11 @@ void TForm1::Button2Click() {
 
 void TForm1::TakeSlotIntoEditor(int p) {
     WriteEntryBoxes(*this, phonebook::SlotEntryTexts(m_table, p));
+    // The slot is taken to be changed: what is typed next goes into its
+    // description, replacing it, and is never one of the grid's own keys (P
+    // and Z would start a run or a save).
+    Edit2->setFocus(Qt::OtherFocusReason);
+    Edit2->selectAll();
 }
 
 void TForm1::Edit2Change() {

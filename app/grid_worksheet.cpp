@@ -33,7 +33,8 @@ constexpr char kInsertRefused[] =
     "Nie można wstawić pustej pozycji: na końcu tabeli (do pozycji 127) nie ma pustego miejsca";
 
 // One change of the table on the undo stack. Undoing and redoing it bring
-// back the slots' texts and change marks, and select the slots it changed.
+// back the slots' texts and change marks and, given a way to select them,
+// select the slots it changed.
 class TableCommand : public QUndoCommand {
 public:
     TableCommand(const QString& name, phonebook::PhoneBookTable& table, TableEdit edit,
@@ -47,11 +48,15 @@ public:
 
     void redo() override {
         m_edit.Redo(m_table);
-        m_select(m_after);
+        if (m_select) {
+            m_select(m_after);
+        }
     }
     void undo() override {
         m_edit.Undo(m_table);
-        m_select(m_before);
+        if (m_select) {
+            m_select(m_before);
+        }
     }
 
 private:
@@ -96,7 +101,8 @@ QString GridWorksheet::SlotsName(SlotRange range) {
     return QStringLiteral("pozycje %1–%2").arg(range.first).arg(range.Last());
 }
 
-void GridWorksheet::RecordChange(const QString& name, const std::function<void()>& change) {
+void GridWorksheet::RecordChange(const QString& name, const std::function<void()>& change,
+                                 Shown shown) {
     const std::vector<phonebook::SlotState> before = phonebook::ReadSlotStates(m_table);
     auto record = [&] {
         TableEdit edit = TableEdit::Between(before, phonebook::ReadSlotStates(m_table));
@@ -104,10 +110,14 @@ void GridWorksheet::RecordChange(const QString& name, const std::function<void()
             return;
         }
         const SlotRange changed = ChangedRange(edit);
-        // Undone or redone, it shows the slots it changed.
-        m_undo->push(new TableCommand(
-            name, m_table, std::move(edit), [this](SlotRange range) { Select(range); }, changed,
-            changed));
+        // Made, undone or redone, it shows the slots it changed, or leaves
+        // the grid alone.
+        std::function<void(SlotRange)> select;
+        if (shown == Shown::SelectingTheSlots) {
+            select = [this](SlotRange range) { Select(range); };
+        }
+        m_undo->push(
+            new TableCommand(name, m_table, std::move(edit), std::move(select), changed, changed));
     };
     try {
         change();

@@ -37,11 +37,18 @@ public:
 
     QUndoStack& UndoStack() const { return *m_undo; }
 
+    // Whether the grid shows a recorded change as it is made, undone and
+    // redone: by selecting the slots it changed and scrolling to them, or
+    // not at all, leaving the grid's current cell, selection and scroll
+    // position as the user left them.
+    enum class Shown { SelectingTheSlots, LeavingTheGrid };
+
     // Runs `change`, which writes the table, and puts what it changed on the
     // undo stack as one command named `name`; the change marks count as
     // part of it. A change that changes nothing puts nothing there. When
     // `change` throws, what it changed until then is recorded all the same.
-    void RecordChange(const QString& name, const std::function<void()>& change);
+    void RecordChange(const QString& name, const std::function<void()>& change,
+                      Shown shown = Shown::SelectingTheSlots);
 
     // The selected slots; the current slot when nothing is selected.
     std::optional<phonebook::SlotRange> SelectedRange() const;

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "app/exception_box.h"
 
@@ -34,6 +36,96 @@ bool IsEditBoxKey(const QKeyEvent* key) {
            key->matches(QKeySequence::Paste);
 }
 
+// The letter that `text` marks with "&", in upper case; none where it marks
+// none ("&&" is a "&" shown).
+QChar MarkedLetter(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            continue;
+        }
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+// A letter that an entry can take: A to Z, which every keyboard types
+// without AltGr, so that the open menu gets it as it is.
+bool IsEntryLetter(QChar character) {
+    const QChar upper = character.toUpper();
+    return upper >= QLatin1Char('A') && upper <= QLatin1Char('Z');
+}
+
+bool StartsWord(const QString& text, qsizetype i) {
+    return i == 0 || !text[i - 1].isLetterOrNumber();
+}
+
+// The letters of `text` in the order its entry would rather take them: the
+// first letters of its words, then the others; each once, in upper case.
+QString LetterChoices(const QString& text) {
+    QString choices;
+    for (bool wordStarts : {true, false}) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar upper = text[i].toUpper();
+            if (IsEntryLetter(text[i]) && (!wordStarts || StartsWord(text, i)) &&
+                !choices.contains(upper)) {
+                choices += upper;
+            }
+        }
+    }
+    return choices;
+}
+
+// `text` with its letter marked: at the start of a word where it starts one.
+QString MarkLetter(const QString& text, QChar letter) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].toUpper() != letter) {
+            continue;
+        }
+        if (StartsWord(text, i)) {
+            at = i;
+            break;
+        }
+        if (at < 0) {
+            at = i;
+        }
+    }
+    if (at < 0) {
+        return text;
+    }
+    return text.left(at) + QLatin1Char('&') + text.mid(at);
+}
+
+// Gives entry `entry` the first of its letters that no entry has or, where
+// none is free, one whose owner can move to another letter of its own (an
+// augmenting path of a bipartite matching): as many entries as can have a
+// letter of their own get one.
+bool FindLetter(size_t entry, const std::vector<QString>& choices, std::map<QChar, size_t>& owners,
+                QString& tried) {
+    for (QChar letter : choices[entry]) {
+        if (owners.count(letter) == 0) {
+            owners[letter] = entry;
+            return true;
+        }
+    }
+    for (QChar letter : choices[entry]) {
+        if (tried.contains(letter)) {
+            continue;
+        }
+        tried += letter;
+        const auto owner = owners.find(letter);
+        if (owner == owners.end() || FindLetter(owner->second, choices, owners, tried)) {
+            owners[letter] = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 WindowActions::WindowActions(QWidget* window, QWidget* grid, MessageBoxes& boxes,
@@ -47,6 +139,7 @@ WindowActions::WindowActions(QWidget* window, QWidget* grid, MessageBoxes& boxes
     m_menu->setObjectName(QStringLiteral("ActionsMenu"));
     m_menu->setTitle(QStringLiteral("Więcej"));
     m_menu->setSeparatorsCollapsible(true);
+    m_menu->installEventFilter(this);
     for (QAction*& end : m_groupEnds) {
         end = m_menu->addSeparator();
     }
@@ -100,6 +193,9 @@ QAction* WindowActions::Add(Group group, const QString& text, std::function<void
         }
     }
     auto* action = new QAction(text, this);
+    if (MarkedLetter(text).isNull()) {
+        m_unmarkedTexts.insert(action, text);
+    }
     action->setShortcuts(keys);
     if (scope == Scope::Grid) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -108,14 +204,70 @@ QAction* WindowActions::Add(Group group, const QString& text, std::function<void
         action->setShortcutContext(Qt::WindowShortcut);
         m_window->addAction(action);
     }
-    m_menu->insertAction(m_groupEnds.at(static_cast<size_t>(group)), action);
+    QMenu* menu = m_groupMenus.at(static_cast<size_t>(group));
+    if (menu != nullptr) {
+        menu->addAction(action);
+    } else {
+        menu = m_menu;
+        m_menu->insertAction(m_groupEnds.at(static_cast<size_t>(group)), action);
+    }
     connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
         if (m_inputBlocked()) {
             return;
         }
         RunHandler(m_boxes, handler);
     });
+    ShareOutLetters(menu);
     return action;
+}
+
+void WindowActions::ShowAsSubmenu(Group group, const QString& title) {
+    auto* submenu = new QMenu(title, m_menu);
+    submenu->installEventFilter(this);
+    m_menu->insertMenu(m_groupEnds.at(static_cast<size_t>(group)), submenu);
+    m_groupMenus.at(static_cast<size_t>(group)) = submenu;
+    if (MarkedLetter(title).isNull()) {
+        m_unmarkedTexts.insert(submenu->menuAction(), title);
+    }
+    ShareOutLetters(m_menu);
+}
+
+void WindowActions::ShareOutLetters(QMenu* menu) {
+    QString taken;
+    std::vector<QAction*> unmarked;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        if (m_unmarkedTexts.contains(action)) {
+            unmarked.push_back(action);
+        } else {
+            taken += MarkedLetter(action->text());
+        }
+    }
+    std::vector<QString> choices;
+    for (QAction* action : unmarked) {
+        QString free;
+        for (QChar letter : LetterChoices(m_unmarkedTexts.value(action))) {
+            if (!taken.contains(letter)) {
+                free += letter;
+            }
+        }
+        choices.push_back(free);
+    }
+    std::map<QChar, size_t> owners;
+    for (size_t entry = 0; entry < unmarked.size(); ++entry) {
+        QString tried;
+        FindLetter(entry, choices, owners, tried);
+    }
+    std::vector<QChar> letters(unmarked.size());
+    for (const auto& [letter, entry] : owners) {
+        letters[entry] = letter;
+    }
+    for (size_t entry = 0; entry < unmarked.size(); ++entry) {
+        unmarked[entry]->setText(
+            MarkLetter(m_unmarkedTexts.value(unmarked[entry]), letters[entry]));
+    }
 }
 
 void WindowActions::Popup(const QPoint& globalPosition) {
@@ -144,6 +296,14 @@ void WindowActions::PopupForKeyboard() {
 }
 
 bool WindowActions::eventFilter(QObject* watched, QEvent* event) {
+    // Alt pressed alone would close the open menu (the style's menus close
+    // on it), and the letter pressed with it would then go to the window:
+    // Alt+Z meant for the menu would save the table. The menu stays open,
+    // and takes Alt with a letter as the letter alone.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched) != nullptr &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+        return true;
+    }
     if (watched == m_window && event->type() == QEvent::ContextMenu) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         if (request->reason() == QContextMenuEvent::Keyboard) {

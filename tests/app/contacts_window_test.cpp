@@ -34,6 +34,7 @@
 #include "storage/table_copies.h"
 #include "support/contact_fixtures.h"
 #include "support/posix_children.h"
+#include "support/menu_entries.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_file_dialogs.h"
@@ -372,7 +373,7 @@ TEST_F(ContactsWindowTest, TheActionsAreInTheWindowsMenuAndDoNothingDuringARun) 
     QStringList texts;
     for (QAction* action : window->Actions().Menu()->actions()) {
         if (!action->isSeparator()) {
-            texts << action->text();
+            texts << ShownText(action);
         }
     }
     for (const char* text : {"Importuj kontakty…", "Eksportuj do CSV…", "Eksportuj do vCard…",

@@ -25,6 +25,7 @@
 #include "phonebook/phone_book_table.h"
 #include "phonebook/table_edit.h"
 #include "phonebook/windows1250.h"
+#include "support/menu_entries.h"
 #include "support/recording_message_boxes.h"
 #include "support/shown_window_test.h"
 #include "support/temporary_directory.h"
@@ -83,12 +84,7 @@ protected:
     }
 
     QAction* Action(const char* text) const {
-        for (QAction* action : window->Actions().Menu()->actions()) {
-            if (action->text().startsWith(QString::fromUtf8(text))) {
-                return action;
-            }
-        }
-        return nullptr;
+        return FindMenuEntry(window->Actions().Menu(), QString::fromUtf8(text));
     }
 
     QRect CellRect(int p, int column = 0) const {
@@ -125,6 +121,8 @@ TEST_F(GridWorksheetTest, ADoubleClickOrF2TakesTheSlotIntoTheEditorAClickOrArrow
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(3, 1).center());
     EXPECT_EQ(Editor(), std::vector<std::string>({"3", "Łódź", "600100200", "4", "9"}));
 
+    // Back on the grid, to the next slot.
+    grid->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_F2);
     EXPECT_EQ(Editor(), std::vector<std::string>({"4", "Dom", "0123", "3", "4"}));
@@ -156,9 +154,9 @@ TEST_F(GridWorksheetTest, KeysOnTheGridMoveInsertDeleteAndSortRowsAndUndoRedoEac
     EXPECT_EQ(SelectedRange(), std::vector<int>({9, 11})) << "the selection follows the rows";
 
     // The three rows sorted by description, then by number.
-    Action("Sortuj według opisu")->trigger();
+    Action("według opisu")->trigger();
     EXPECT_EQ(Slots(9, 11), std::vector<std::string>({"Celina/3*", "Lucyna/2*", "Łukasz/1*"}));
-    Action("Sortuj według numeru")->trigger();
+    Action("według numeru")->trigger();
     EXPECT_EQ(Slots(9, 11), std::vector<std::string>({"Łukasz/1*", "Lucyna/2*", "Celina/3*"}));
 
     SelectSlots(10, 10);
@@ -170,13 +168,13 @@ TEST_F(GridWorksheetTest, KeysOnTheGridMoveInsertDeleteAndSortRowsAndUndoRedoEac
     // Step by step back to the start, texts and marks as they were, and
     // forward again.
     EXPECT_EQ(stack.count(), 7);
-    EXPECT_EQ(Action("Cofnij")->text(), QStringLiteral("Cofnij: Usuń pozycję 10"));
+    EXPECT_EQ(ShownText(Action("Cofnij")), QStringLiteral("Cofnij: Usuń pozycję 10"));
     for (int i = 0; i < 7; ++i) {
         Press(Qt::Key_Z, Qt::ControlModifier);
     }
     EXPECT_EQ(Slots(9, 13), start);
     EXPECT_FALSE(Action("Cofnij")->isEnabled());
-    EXPECT_EQ(Action("Ponów")->text(), QStringLiteral("Ponów: Przesuń w dół pozycje 10–12"));
+    EXPECT_EQ(ShownText(Action("Ponów")), QStringLiteral("Ponów: Przesuń w dół pozycje 10–12"));
     for (int i = 0; i < 4; ++i) {
         Press(Qt::Key_Y, Qt::ControlModifier);
     }
@@ -193,7 +191,7 @@ TEST_F(GridWorksheetTest, AWyczyscIsUndoneAndRedoneWithItsMark) {
     window->Edit1->setText(QStringLiteral("5"));
     window->Button2->click();
     EXPECT_EQ(Slots(5, 5), std::vector<std::string>({"*"}));
-    EXPECT_EQ(Action("Cofnij")->text(), QStringLiteral("Cofnij: Wyczyść pozycję 5"));
+    EXPECT_EQ(ShownText(Action("Cofnij")), QStringLiteral("Cofnij: Wyczyść pozycję 5"));
 
     // The edit boxes keep their own Ctrl+Z.
     window->Edit2->setFocus(Qt::OtherFocusReason);
@@ -216,7 +214,7 @@ TEST_F(GridWorksheetTest, AWyczyscIsUndoneAndRedoneWithItsMark) {
     EXPECT_EQ(window->UndoStack().count(), 1);
     window->Edit3->setText(QStringLiteral("12"));
     window->BitBtn1->click();
-    EXPECT_EQ(Action("Cofnij")->text(), QStringLiteral("Cofnij: Wpisz pozycję 7"));
+    EXPECT_EQ(ShownText(Action("Cofnij")), QStringLiteral("Cofnij: Wpisz pozycję 7"));
     window->UndoStack().undo();
     EXPECT_EQ(Slots(7, 7), std::vector<std::string>({""}));
     // A save leaves the steps alone.
@@ -240,7 +238,7 @@ TEST_F(GridWorksheetTest, RowsCopiedPasteBackElsewhereAndCutLeavesThemEmpty) {
     SelectSlots(30, 30);
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Slots(30, 32), std::vector<std::string>({"Łódź/426*", "Tab\there/1*", ""}));
-    EXPECT_EQ(Action("Cofnij")->text(), QStringLiteral("Cofnij: Wklej pozycje 30–32"));
+    EXPECT_EQ(ShownText(Action("Cofnij")), QStringLiteral("Cofnij: Wklej pozycje 30–32"));
     SelectSlots(90, 90);
     Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Slots(0, 0), std::vector<std::string>({"Łódź/426*"}));
@@ -397,7 +395,7 @@ TEST_F(GridWorksheetTest, AnImportRecordedAsOneStep) {
         }
     });
     EXPECT_EQ(Slots(0, 2), std::vector<std::string>({"Nowy/0*", "Nowy/1*", "Nowy/2*"}));
-    EXPECT_EQ(Action("Cofnij")->text(), QStringLiteral("Cofnij: Importuj kontakty"));
+    EXPECT_EQ(ShownText(Action("Cofnij")), QStringLiteral("Cofnij: Importuj kontakty"));
     window->UndoStack().undo();
     EXPECT_EQ(Slots(0, 2), std::vector<std::string>({"Stary/1", "", ""}));
     window->UndoStack().redo();
@@ -422,9 +420,9 @@ TEST_F(GridWorksheetTest, AnImportRecordedAsOneStep) {
     window->RecordTableChange(QStringLiteral("Importuj kontakty (Tom&Jerry.vcf)"),
                               [this] { window->Table().SetSlotNumber(7, "7"); });
     const QString undo = Action("Cofnij")->text();
-    EXPECT_TRUE(QKeySequence::mnemonic(undo).isEmpty()) << undo.toStdString();
-    EXPECT_EQ(QString(undo).replace(QStringLiteral("&&"), QStringLiteral("&")),
-              QStringLiteral("Cofnij: Importuj kontakty (Tom&Jerry.vcf)"));
+    EXPECT_EQ(QKeySequence::mnemonic(undo), QKeySequence(Qt::ALT | Qt::Key_C))
+        << undo.toStdString();
+    EXPECT_EQ(ShownText(undo), QStringLiteral("Cofnij: Importuj kontakty (Tom&Jerry.vcf)"));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/table_copies.h"
+#include "support/menu_entries.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
@@ -225,7 +226,7 @@ TEST_F(KeepCopyWindowTest, TheEntryStandsBeforeTheRestoreAndTakesNoKey) {
     const qsizetype keep = entries.indexOf(m_window->Contacts().KeepCopy);
     ASSERT_GE(keep, 0);
     EXPECT_EQ(entries.value(keep + 1), m_window->Contacts().RestoreCopy);
-    EXPECT_EQ(m_window->Contacts().KeepCopy->text(), QStringLiteral("Zachowaj kopię teraz"));
+    EXPECT_EQ(ShownText(m_window->Contacts().KeepCopy), QStringLiteral("Zachowaj kopię teraz"));
     EXPECT_TRUE(m_window->Contacts().KeepCopy->shortcuts().isEmpty());
 }
 

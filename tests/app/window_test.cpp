@@ -517,7 +517,66 @@ TEST_F(WindowKeyboardTest, FocusStartsOnTheGrid) {
     EXPECT_EQ(QApplication::focusWidget(), window->StringGrid1);
 }
 
-TEST_F(WindowKeyboardTest, EnterClicksTheFocusedPushButtonOrElseOk) {
+// Where the keyboard rules are tried from: the window as it starts, and
+// after a slot was taken into the editor, which puts the focus and a
+// selection into Opis numeru.
+struct KeyboardStart {
+    const char* name;
+    void (*prepare)(TForm1& window);
+};
+
+void PrintTo(const KeyboardStart& start, std::ostream* out) {
+    *out << start.name;
+}
+
+void FillSlot5(TForm1& window) {
+    window.Table().SetSlotDescription(5, "Dom");
+    window.Table().SetSlotNumber(5, "123");
+}
+
+const KeyboardStart kKeyboardStarts[] = {
+    {"AtStart", [](TForm1&) {}},
+    {"AfterADoubleClickOnASlot",
+     [](TForm1& window) {
+         FillSlot5(window);
+         QWidget* cells = window.StringGrid1->viewport();
+         const QPoint at =
+             window.StringGrid1->visualRect(window.StringGrid1->model()->index(5, 0)).center();
+         QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, at);
+         QTest::mouseDClick(cells, Qt::LeftButton, Qt::NoModifier, at);
+         ASSERT_EQ(QApplication::focusWidget(), window.Edit2);
+     }},
+    {"AfterF2OnASlot",
+     [](TForm1& window) {
+         FillSlot5(window);
+         window.StringGrid1->setCurrentIndex(window.StringGrid1->model()->index(5, 1));
+         QTest::keyClick(window.StringGrid1, Qt::Key_F2);
+         ASSERT_EQ(QApplication::focusWidget(), window.Edit2);
+     }},
+};
+
+// The keyboard rules from each start.
+class WindowKeysTest : public WindowKeyboardTest,
+                       public ::testing::WithParamInterface<KeyboardStart> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(WindowKeyboardTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(GetParam().prepare(*window));
+        for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3}) {
+            startTexts.push_back(edit->text());
+        }
+    }
+
+    // The texts of Edit1, Edit2 and Edit3 as the start left them.
+    std::vector<QString> startTexts;
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, WindowKeysTest, ::testing::ValuesIn(kKeyboardStarts),
+                         [](const ::testing::TestParamInfo<KeyboardStart>& start) {
+                             return std::string(start.param.name);
+                         });
+
+TEST_P(WindowKeysTest, EnterClicksTheFocusedPushButtonOrElseOk) {
     const struct {
         QWidget* focused;
         std::vector<int> clicks;
@@ -538,7 +597,7 @@ TEST_F(WindowKeyboardTest, EnterClicksTheFocusedPushButtonOrElseOk) {
     }
 }
 
-TEST_F(WindowKeyboardTest, EnterWithAModifierAndEscapeClickNothing) {
+TEST_P(WindowKeysTest, EnterWithAModifierAndEscapeClickNothing) {
     for (QWidget* focused : std::initializer_list<QWidget*>{
              window->StringGrid1, window->Edit2, window->BitBtn1, window->Button1, window->Button2,
              window->Button3, window->CheckBox1, window->RadioButton1}) {
@@ -556,7 +615,7 @@ TEST_F(WindowKeyboardTest, EnterWithAModifierAndEscapeClickNothing) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(WindowKeyboardTest, TabVisitsTheControlsInOrderWithOneRadioStop) {
+TEST_P(WindowKeysTest, TabVisitsTheControlsInOrderWithOneRadioStop) {
     auto walk = [this](Qt::Key key, int steps) {
         std::vector<QString> names;
         for (int i = 0; i < steps; ++i) {
@@ -582,7 +641,7 @@ TEST_F(WindowKeyboardTest, TabVisitsTheControlsInOrderWithOneRadioStop) {
     EXPECT_EQ(walk(Qt::Key_Backtab, 1), std::vector<QString>({"Button3"}));
 }
 
-TEST_F(WindowKeyboardTest, PAndZClickTheirButtonsUnlessAnEditBoxTakesTheLetters) {
+TEST_P(WindowKeysTest, PAndZClickTheirButtonsUnlessAnEditBoxTakesTheLetters) {
     for (QWidget* focused : std::initializer_list<QWidget*>{
              window->StringGrid1, window->CheckBox1, window->RadioButton1, window->Button2}) {
         SCOPED_TRACE(focused->objectName().toStdString());
@@ -597,16 +656,19 @@ TEST_F(WindowKeyboardTest, PAndZClickTheirButtonsUnlessAnEditBoxTakesTheLetters)
         EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "Z";
     }
 
-    for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3}) {
+    QLineEdit* const edits[] = {window->Edit1, window->Edit2, window->Edit3};
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        QLineEdit* edit = edits[i];
         SCOPED_TRACE(edit->objectName().toStdString());
         Focus(edit);
+        QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClicks(edit, "pZ");
-        EXPECT_EQ(edit->text(), QStringLiteral("pZ"));
+        EXPECT_EQ(edit->text(), startTexts[i] + QStringLiteral("pZ"));
         EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 0}));
     }
 }
 
-TEST_F(WindowKeyboardTest, AltPAndAltZWithOrWithoutShiftWorkFromEveryControl) {
+TEST_P(WindowKeysTest, AltPAndAltZWithOrWithoutShiftWorkFromEveryControl) {
     const struct {
         Qt::KeyboardModifiers modifiers;
         const char* name;
@@ -626,9 +688,9 @@ TEST_F(WindowKeyboardTest, AltPAndAltZWithOrWithoutShiftWorkFromEveryControl) {
             EXPECT_EQ(TakeClicks(), std::vector<int>({0, 0, 0, 1})) << "Z";
         }
     }
-    for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3}) {
-        EXPECT_EQ(edit->text(), QString()) << edit->objectName().toStdString();
-    }
+    EXPECT_EQ(
+        std::vector<QString>({window->Edit1->text(), window->Edit2->text(), window->Edit3->text()}),
+        startTexts);
 }
 
 TEST_F(WindowKeyboardTest, TheGridTakesNoTypingAndNoSearch) {
@@ -644,7 +706,7 @@ TEST_F(WindowKeyboardTest, TheGridTakesNoTypingAndNoSearch) {
 
 // As during a programming run: the window's input is blocked, nothing in it
 // is disabled.
-TEST_F(WindowKeyboardTest, AWindowWhoseInputIsBlockedTakesNoKeys) {
+TEST_P(WindowKeysTest, AWindowWhoseInputIsBlockedTakesNoKeys) {
     Focus(window->StringGrid1);
     window->SetInputBlocked(true);
     QTest::keyClick(window->StringGrid1, Qt::Key_P);
