@@ -55,6 +55,14 @@ mkdir -p "$results" "$work/ports"
 start_virtual_display run_close_under_window_manager "$work"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
+# Under AddressSanitizer, as in under_window_manager.sh: the X keyboard
+# library's strndup copies and the D-Bus library's buffer kept to the end are
+# not the program's.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+    echo "leak:libdbus-1.so" >"$work/leaks.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+fi
 
 dbus-monitor --session "type='signal',interface='com.canonical.Unity.LauncherEntry'" \
     >"$results/launcher-entry.txt" 2>&1 &
