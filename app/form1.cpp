@@ -30,6 +30,7 @@
 #include "app/input_blocker.h"
 #include "app/single_line_validator.h"
 #include "app/string_grid.h"
+#include "app/taskbar_progress.h"
 #include "app/window_actions.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
@@ -88,7 +89,8 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     : QWidget(parent),
       m_boxes(boxes),
       m_model(new PhoneBookModel(m_table, this)),
-      m_inputBlocker(new InputBlocker(this)) {
+      m_inputBlocker(new InputBlocker(this)),
+      m_taskbarRun(std::make_unique<RunOnTaskbar>()) {
     // Before anything asks for the window's accessible interface, which Qt
     // keeps once made.
     SetAccessibleRole(this, QAccessible::Window);
@@ -118,6 +120,10 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     SetAccessibleTexts();
     PlaceOnScreen();
     StringGrid1->setFocus(Qt::OtherFocusReason);
+    // The window's own closing is looked at before anything else that
+    // watches it (the copy kept at the close): the filter installed last is
+    // asked first.
+    installEventFilter(this);
 }
 
 TForm1::~TForm1() {
@@ -436,7 +442,24 @@ bool HasModifier(const QKeyEvent* key) {
 
 }  // namespace
 
+void TForm1::EndProgram() {
+    m_endingProgram = true;
+    close();
+    m_endingProgram = false;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Close && m_run->Running()) {
+        // The run's window takes no close of its own: nothing is kept, and
+        // the run goes on. Ending the program ends the run: the task bar
+        // says that it did not finish.
+        if (!m_endingProgram) {
+            event->ignore();
+            return true;
+        }
+        m_taskbarRun->Failed();
+        m_taskbarRun->Ended();
+    }
     if (watched == BitBtn1 &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const auto* key = static_cast<QKeyEvent*>(event);

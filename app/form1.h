@@ -34,6 +34,8 @@ class GridWorksheet;
 class InputBlocker;
 class MessageBoxes;
 class PhoneBookModel;
+class RunOnTaskbar;
+class TaskbarProgress;
 class TBevel;
 class TStringGrid;
 class WindowActions;
@@ -74,6 +76,15 @@ public:
     // the same, by a screen reader's press action, say, starts nothing.
     void SetInputBlocked(bool blocked);
     bool InputBlocked() const;
+
+    // Closing the window ends the program, but not while a run lasts: the
+    // window's own close (its close box, Alt+F4, its window menu) is then
+    // refused, as all its other input is. EndProgram closes it whatever it
+    // is doing: the task-bar entry's close, which still ends a run.
+    void EndProgram();
+    // Where a run's progress is shown beside the window: the task bar's
+    // entry. None, as in tests, shows nothing.
+    void SetTaskbarProgress(std::unique_ptr<TaskbarProgress> progress);
 
     // The ports the port chooser lists: the system's, unless a test hands
     // in a list of its own.
@@ -219,6 +230,7 @@ private:
     GridWorksheet* m_worksheet = nullptr;
     // What screen readers are told that no control with the focus shows.
     Announcer* m_announcer = nullptr;
+    std::unique_ptr<RunOnTaskbar> m_taskbarRun;
     std::unique_ptr<device::RunWindow> m_runWindow;
     std::unique_ptr<device::ProgrammingRun> m_run;
     double m_scale = 1.0;
@@ -226,6 +238,8 @@ private:
     bool m_loaded = false;
     // The window has been placed by its real frame.
     bool m_placed = false;
+    // EndProgram: this close is let through during a run.
+    bool m_endingProgram = false;
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_canvas = nullptr;
     // COM1 to COM3 and the other port, for screen readers the group "Port";

@@ -7,6 +7,7 @@
 #include "app/contacts_actions.h"
 #include "app/form1.h"
 #include "app/message_boxes.h"
+#include "app/taskbar_progress.h"
 #include "device/programming_run.h"
 
 namespace app {
@@ -20,7 +21,7 @@ namespace {
 // input, Timer1, and the error box.
 class Form1RunWindow : public device::RunWindow {
 public:
-    explicit Form1RunWindow(TForm1& form) : m_form(form) {}
+    Form1RunWindow(TForm1& form, RunOnTaskbar& taskbar) : m_form(form), m_taskbar(taskbar) {}
 
     void SetProgress(const std::string& text) override {
         m_form.ShowRunProgress(QString::fromStdString(text));
@@ -54,6 +55,9 @@ public:
     }
     void StopTimer() override { m_form.Timer1->stop(); }
     void ReportError(const std::string& text, const std::string& details) override {
+        // A run that fails says so on the task bar while its box waits for
+        // the user, who may be looking at another window.
+        m_taskbar.Failed();
         if (details.empty()) {
             m_form.Boxes().ShowError(text);
         } else {
@@ -63,13 +67,18 @@ public:
 
 private:
     TForm1& m_form;
+    RunOnTaskbar& m_taskbar;
     QPointer<QWidget> m_focused;
 };
 
 }  // namespace
 
 std::unique_ptr<device::RunWindow> TForm1::CreateRunWindow() {
-    return std::make_unique<Form1RunWindow>(*this);
+    return std::make_unique<Form1RunWindow>(*this, *m_taskbarRun);
+}
+
+void TForm1::SetTaskbarProgress(std::unique_ptr<TaskbarProgress> progress) {
+    m_taskbarRun->SetProgress(std::move(progress));
 }
 
 void TForm1::Button1Click() {
@@ -86,6 +95,9 @@ void TForm1::Button1Click() {
         OpenPort();
         if (!m_run->PortError()) {
             m_run->Start();
+            if (m_run->Running()) {
+                m_taskbarRun->Started();
+            }
         }
     }
     SaveTable();
@@ -114,11 +126,16 @@ void TForm1::OpenPort() {
 
 void TForm1::SendRecord() {
     const bool running = m_run->Running();
+    const int before = m_run->RecordIndex();
     m_run->SendRecord(m_table);
+    const int next = m_run->RecordIndex();
+    if (running && next > before) {
+        m_taskbarRun->Sent(next);
+    }
     // The table as the device now holds it goes to the copies; after a run
     // that stopped early, with the last position that went out.
     if (running && !m_run->Running()) {
-        const int next = m_run->RecordIndex();
+        m_taskbarRun->Ended();
         m_contacts->RunEnded(next == phonebook::PhoneBookTable::SlotCount, next - 1);
     }
 }

@@ -18,8 +18,9 @@ namespace app {
 // only keys, mouse buttons and moves, the wheel, touch and tablet input, the
 // context menu, typed input-method text, drag and drop and the window's
 // shortcuts and accelerators are swallowed. Focus therefore stays where it
-// is. Painting, timers, the close box and other windows, such as a message
-// box over the window, are left alone.
+// is. Painting, timers, the window's closing (which the window itself
+// refuses during a run) and other windows, such as a message box over the
+// window, are left alone.
 //
 // A screen reader changes controls without any input event: it checks a
 // check box or a radio button and sets the text of an edit box through the

@@ -9,6 +9,7 @@
 #include "app/running_copy_mark.h"
 #include "app/show_request.h"
 #include "app/taskbar_entry.h"
+#include "app/taskbar_progress.h"
 
 int main(int argc, char** argv) {
     const app::RunningCopyMark runningCopy;
@@ -28,7 +29,11 @@ int main(int argc, char** argv) {
     } else {
         Form1.show();
     }
-    const app::TaskbarEntry taskbar(Form1, QString::fromStdString(title));
+    // The entry's close ends the program, also during a run; the entry
+    // shows the run's progress.
+    const app::TaskbarEntry taskbar(Form1, QString::fromStdString(title),
+                                    [&Form1] { Form1.EndProgram(); });
+    Form1.SetTaskbarProgress(app::SystemTaskbarProgress(taskbar.EntryWindow()));
     Form1.activateWindow();
     application.exec();
     return 0;

@@ -2,6 +2,7 @@
 #include "app/taskbar_entry.h"
 
 #include <QWidget>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,6 +20,8 @@ namespace {
 constexpr wchar_t kOwnerClass[] = L"ProgramatorTaskbarEntry";
 // Posted to the entry's window: give the activation to the program's window.
 constexpr UINT kPassActivation = WM_APP + 1;
+// Posted to the entry's window by its close: end the program.
+constexpr UINT kEndProgram = WM_APP + 2;
 
 HWND WindowHandle(QWidget& window) {
     return reinterpret_cast<HWND>(window.winId());
@@ -31,53 +34,18 @@ HWND ToActivate(HWND window) {
     return popup != nullptr && ::IsWindowVisible(popup) ? popup : window;
 }
 
-LRESULT CALLBACK OwnerProcedure(HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto window = reinterpret_cast<HWND>(::GetWindowLongPtrW(owner, GWLP_USERDATA));
-    switch (message) {
-        case WM_ACTIVATE:
-            // The entry passes its activation on, once the activation is over.
-            if (LOWORD(wParam) != WA_INACTIVE && !::IsIconic(owner)) {
-                ::PostMessageW(owner, kPassActivation, 0, 0);
-            }
-            break;
-        case kPassActivation:
-            if (window != nullptr && ::IsWindowVisible(window) &&
-                ::GetForegroundWindow() == owner) {
-                ::SetForegroundWindow(ToActivate(window));
-            }
-            return 0;
-        case WM_SIZE:
-            // Restored from the task bar: the window comes back with the
-            // entry, and takes the focus.
-            if (wParam == SIZE_RESTORED && window != nullptr && !::IsWindowVisible(window)) {
-                ::ShowWindow(window, SW_RESTORE);
-                ::PostMessageW(owner, kPassActivation, 0, 0);
-            }
-            break;
-        case WM_CLOSE:
-            // The close command of the entry's menu closes the window, which
-            // ends the program.
-            if (window != nullptr) {
-                ::PostMessageW(window, WM_CLOSE, 0, 0);
-            }
-            return 0;
-        default:
-            break;
-    }
-    return ::DefWindowProcW(owner, message, wParam, lParam);
-}
-
 }  // namespace
 
 // The entry's window, and the watch on the program's window that minimises
 // the entry in its stead.
 class TaskbarEntry::Owner : public QAbstractNativeEventFilter {
 public:
-    Owner(QWidget& window, const QString& title) : m_window(WindowHandle(window)) {
+    Owner(QWidget& window, const QString& title, std::function<void()> endProgram)
+        : m_window(WindowHandle(window)), m_endProgram(std::move(endProgram)) {
         const HINSTANCE instance = ::GetModuleHandleW(nullptr);
         WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &OwnerProcedure;
+        windowClass.lpfnWndProc = &Procedure;
         windowClass.hInstance = instance;
         windowClass.lpszClassName = kOwnerClass;
         ::RegisterClassExW(&windowClass);
@@ -91,7 +59,7 @@ public:
         if (m_owner == nullptr) {
             return;
         }
-        ::SetWindowLongPtrW(m_owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_window));
+        ::SetWindowLongPtrW(m_owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         // The program's icon, as the window's.
         const auto icon = reinterpret_cast<LPARAM>(::LoadIconW(instance, L"IDI_ICON1"));
         if (icon != 0) {
@@ -146,28 +114,87 @@ public:
         return false;
     }
 
+    WId EntryWindow() const {
+        return reinterpret_cast<WId>(m_owner != nullptr ? m_owner : m_window);
+    }
+
 private:
+    static LRESULT CALLBACK Procedure(HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
+        const auto* self = reinterpret_cast<Owner*>(::GetWindowLongPtrW(owner, GWLP_USERDATA));
+        const HWND window = self != nullptr ? self->m_window : nullptr;
+        switch (message) {
+            case WM_ACTIVATE:
+                // The entry passes its activation on, once the activation is
+                // over.
+                if (LOWORD(wParam) != WA_INACTIVE && !::IsIconic(owner)) {
+                    ::PostMessageW(owner, kPassActivation, 0, 0);
+                }
+                break;
+            case kPassActivation:
+                if (window != nullptr && ::IsWindowVisible(window) &&
+                    ::GetForegroundWindow() == owner) {
+                    ::SetForegroundWindow(ToActivate(window));
+                }
+                return 0;
+            case WM_SIZE:
+                // Restored from the task bar: the window comes back with the
+                // entry, and takes the focus.
+                if (wParam == SIZE_RESTORED && window != nullptr && !::IsWindowVisible(window)) {
+                    ::ShowWindow(window, SW_RESTORE);
+                    ::PostMessageW(owner, kPassActivation, 0, 0);
+                }
+                break;
+            case WM_CLOSE:
+                // The close command of the entry's menu ends the program, once
+                // the shell's call is over; during a run too, whose window
+                // takes no close of its own.
+                if (self != nullptr) {
+                    ::PostMessageW(owner, kEndProgram, 0, 0);
+                }
+                return 0;
+            case kEndProgram:
+                if (self != nullptr && self->m_endProgram) {
+                    self->m_endProgram();
+                }
+                return 0;
+            default:
+                break;
+        }
+        return ::DefWindowProcW(owner, message, wParam, lParam);
+    }
+
     void TakeOwnership() {
         ::SetWindowLongPtrW(m_window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_owner));
     }
 
     HWND m_window;
+    std::function<void()> m_endProgram;
     HWND m_owner = nullptr;
     bool m_deferred = false;
 };
 
 #else
 
-// X11's task bars show the window's icon name, which TForm1 sets.
+// X11's task bars show the window's icon name, which TForm1 sets, and close
+// the window itself.
 class TaskbarEntry::Owner {
 public:
-    Owner(QWidget&, const QString&) {}
+    Owner(QWidget& window, const QString&, const std::function<void()>&) : m_window(window) {}
+
+    WId EntryWindow() const { return m_window.winId(); }
+
+private:
+    QWidget& m_window;
 };
 
 #endif
 
-TaskbarEntry::TaskbarEntry(QWidget& window, const QString& title)
-    : m_owner(std::make_unique<Owner>(window, title)) {}
+TaskbarEntry::TaskbarEntry(QWidget& window, const QString& title, std::function<void()> endProgram)
+    : m_owner(std::make_unique<Owner>(window, title, std::move(endProgram))) {}
+
+WId TaskbarEntry::EntryWindow() const {
+    return m_owner->EntryWindow();
+}
 
 TaskbarEntry::~TaskbarEntry() = default;
 

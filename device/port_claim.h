@@ -32,7 +32,11 @@ struct PortClaimPlaces {
 //   failure: the port is then held without a lock file, as other programs
 //   do;
 // - the port being open in any other process that we may inspect, locked or
-//   not;
+//   not. A process that also holds the master side of the very pseudo
+//   terminal is the line's far end (socat), not another user: the terminal
+//   is known by its device number, whatever name the port was opened by (a
+//   link, a bind mount over /dev/ttyS0), and by its instance of the pseudo
+//   terminals' file system;
 // - TIOCEXCL, which keeps out other programs of ordinary users that do not
 //   lock.
 //

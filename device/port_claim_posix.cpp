@@ -162,24 +162,17 @@ bool IsProcessId(const char* name) {
     return true;
 }
 
-// The number K of a pseudo terminal's port side /dev/pts/K that `path`
-// leads to; -1 for any other device.
-int PseudoTerminalIndex(const std::string& path) {
-    std::string device = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        device = resolved;
-        std::free(resolved);
-    }
-    constexpr char kPts[] = "/dev/pts/";
-    if (device.compare(0, sizeof kPts - 1, kPts) != 0) {
+// The number K of the pseudo terminal whose port side `device` is, -1 for any
+// other device. The number is the device's own, whatever name the port was
+// opened by: /dev/pts/K, a link to it, or a bind mount of it over another
+// name (/dev/ttyS0 in a container, say). Linux gives the port sides the
+// majors 136 to 143, 256 terminals to a major.
+int PseudoTerminalIndex(const struct stat& device) {
+    const unsigned int major = ::major(device.st_rdev);
+    if (!S_ISCHR(device.st_mode) || major < 136 || major > 143) {
         return -1;
     }
-    const std::string number = device.substr(sizeof kPts - 1);
-    if (number == "0") {
-        return 0;
-    }
-    pid_t index = 0;
-    return ParseProcessId(number, index) ? static_cast<int>(index) : -1;
+    return static_cast<int>((major - 136) * 256 + ::minor(device.st_rdev));
 }
 
 // Whether the descriptor `descriptor` of a process, a pseudo terminal's
@@ -223,9 +216,7 @@ bool SameDevice(const struct stat& one, const struct stat& other) {
     if (one.st_rdev != other.st_rdev) {
         return false;
     }
-    const unsigned int major = ::major(one.st_rdev);
-    const bool pseudoTerminal = major >= 136 && major <= 143;
-    return !pseudoTerminal || one.st_dev == other.st_dev;
+    return PseudoTerminalIndex(one) < 0 || one.st_dev == other.st_dev;
 }
 
 // A process other than this one that has the device open, by the
@@ -342,7 +333,7 @@ bool PortClaim::Take(SerialHandle port, const std::string& path, const PortClaim
         struct stat device {};
         if (::fstat(fd, &device) == 0 && S_ISCHR(device.st_mode)) {
             const pid_t other =
-                OtherProcessWithDevice(places.processFolder, device, PseudoTerminalIndex(path));
+                OtherProcessWithDevice(places.processFolder, device, PseudoTerminalIndex(device));
             Holding(places.processFolder, other, holder);
         }
         return false;
@@ -353,7 +344,7 @@ bool PortClaim::Take(SerialHandle port, const std::string& path, const PortClaim
     }
     if (S_ISCHR(device.st_mode)) {
         const pid_t other =
-            OtherProcessWithDevice(places.processFolder, device, PseudoTerminalIndex(path));
+            OtherProcessWithDevice(places.processFolder, device, PseudoTerminalIndex(device));
         if (other != 0) {
             Holding(places.processFolder, other, holder);
             return false;

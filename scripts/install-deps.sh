@@ -32,6 +32,9 @@ if [ "${1:-}" = "--test" ]; then
     # data (the texts on them) check it on a virtual display.
     packages+=(ninja-build nsis zip unzip openbox xdotool x11-utils x11-xkb-utils imagemagick
         tesseract-ocr tesseract-ocr-pol)
+    # dbus (dbus-run-session, dbus-monitor): a session bus of its own for the
+    # check of the run's progress on the task bar.
+    packages+=(dbus)
 fi
 packages+=("$@")
 missing=()

@@ -227,7 +227,7 @@ protected:
     PseudoTerminalPort line;
 };
 
-TEST_F(ContactsRunTest, ARunKeepsTheTableItSentAndClosingDuringARunKeepsTheLastPosition) {
+TEST_F(ContactsRunTest, ARunKeepsTheTableItSentAndEndingTheProgramDuringARunKeepsTheLastPosition) {
     window->Button1->click();
     EXPECT_EQ(RunToTheEnd().size(), 4224u);
     std::vector<TableCopy> copies = Copies();
@@ -236,12 +236,17 @@ TEST_F(ContactsRunTest, ARunKeepsTheTableItSentAndClosingDuringARunKeepsTheLastP
     EXPECT_EQ(storage::CopyKindText(copies[0]), "wysłana do urządzenia");
     EXPECT_EQ(ReadFileBytes(copies[0].path), oldFile);
 
-    // Closed while the run lasts: the table and the last record that went out.
+    // The program ended while the run lasts (the task-bar entry's close): the
+    // table and the last record that went out.
     Store("1", "Nowy", "222");
     window->Button1->click();
     line.ReceiveUntil([this] { return window->Programming().RecordIndex() >= 10; });
+    // The window's own close does nothing then, and keeps nothing.
+    const std::size_t kept = Copies().size();
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(Copies().size(), kept);
     const int next = window->Programming().RecordIndex();
-    window->close();
+    window->EndProgram();
     copies = Copies();
     ASSERT_GE(copies.size(), 2u);
     EXPECT_EQ(copies[0].kind, CopyKind::Interrupted);

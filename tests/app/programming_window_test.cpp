@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include "app/form1.h"
 #include "app/qt_message_boxes.h"
 #include "app/string_grid.h"
+#include "app/taskbar_progress.h"
 #include "device/device_record.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"
@@ -50,11 +52,42 @@ using Shown = RecordingMessageBoxes::Shown;
 
 constexpr int kShortInterval = 2;
 
+// The task bar's progress as the tests see it: every call, in order.
+class RecordingTaskbarProgress : public TaskbarProgress {
+public:
+    explicit RecordingTaskbarProgress(std::vector<std::string>& calls) : m_calls(calls) {}
+
+    void Start() override { m_calls.push_back("start"); }
+    void SetValue(int done, int total) override {
+        m_calls.push_back(std::to_string(done) + "/" + std::to_string(total));
+    }
+    void ShowError() override { m_calls.push_back("error"); }
+    void End() override { m_calls.push_back("end"); }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+// What the task bar is told of a run that sent `sent` records: the start,
+// each record, the error where the run did not send them all, and the end.
+std::vector<std::string> TaskbarCalls(int sent) {
+    std::vector<std::string> calls{"start"};
+    for (int done = 1; done <= sent; ++done) {
+        calls.push_back(std::to_string(done) + "/128");
+    }
+    if (sent < 128) {
+        calls.push_back("error");
+    }
+    calls.push_back("end");
+    return calls;
+}
+
 class ProgrammingWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window = MakeTestWindow(boxes);
         window->Timer1->setInterval(kShortInterval);
+        window->SetTaskbarProgress(std::make_unique<RecordingTaskbarProgress>(taskbar));
         // After each tick's handler: what the window showed then.
         QObject::connect(window->Timer1, &QTimer::timeout, window.get(), [this] {
             progress.push_back(window->Label4->text().toStdString());
@@ -104,6 +137,7 @@ protected:
     std::unique_ptr<TForm1> window;
     std::vector<std::string> progress;
     std::vector<bool> blocked;
+    std::vector<std::string> taskbar;
 };
 
 TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowTakingInputAgain) {
@@ -146,13 +180,56 @@ TEST_F(ProgrammingWindowTest, ARunSendsTheWholeTableAndEndsWithTheWindowTakingIn
     EXPECT_EQ(window->Programming().RecordIndex(), 128);
     EXPECT_TRUE(PortIsFree());
     EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(taskbar, TaskbarCalls(128));
 
     // A second run sends the same records again.
     boxes.onShow = nullptr;
     progress.clear();
+    taskbar.clear();
     window->Button1->click();
     EXPECT_EQ(RunToTheEnd(), Stream());
     EXPECT_EQ(window->Programming().RecordIndex(), 128);
+    EXPECT_EQ(taskbar, TaskbarCalls(128));
+}
+
+// The window's own close (the window manager's, its close box, Alt+F4, its
+// window menu) is refused while a run lasts, like all its other input; the
+// run goes on to its end. Ending the program, as the task-bar entry's close
+// does, still ends it.
+TEST_F(ProgrammingWindowTest, TheWindowsOwnCloseDoesNothingWhileARunLasts) {
+    FillTable();
+    LinkPort("COM1");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Button1->click();
+    std::string received = line.ReceiveUntil([this] { return progress.size() >= 5; });
+
+    EXPECT_FALSE(window->close());
+    // As the window system delivers the window manager's close.
+    QCloseEvent fromTheWindowManager;
+    QCoreApplication::sendEvent(window->windowHandle(), &fromTheWindowManager);
+    EXPECT_FALSE(fromTheWindowManager.isAccepted());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Timer1->isActive());
+
+    received += RunToTheEnd();
+    EXPECT_EQ(received.size(), 4224u);
+    EXPECT_EQ(received, Stream());
+    EXPECT_EQ(window->Label5->text().toStdString(), ProgrammingEndStatus);
+    EXPECT_EQ(taskbar, TaskbarCalls(128));
+    // After the run the window closes as it always did.
+    EXPECT_TRUE(window->close());
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    taskbar.clear();
+    window->Button1->click();
+    line.ReceiveUntil([this] { return window->Programming().RecordIndex() >= 7; });
+    const int sent = window->Programming().RecordIndex();
+    window->EndProgram();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(taskbar, TaskbarCalls(sent));
+    RunToTheEnd();
 }
 
 // The user at the window while a run lasts: keys, clicks, the wheel and the
@@ -442,6 +519,7 @@ TEST_F(ProgrammingWindowTest, APortThatIsBusyOrMissingStartsNoRunButTheTableIsSa
         EXPECT_FALSE(window->Timer1->isActive());
         EXPECT_EQ(window->Label5->text(), "");
         EXPECT_EQ(window->Label4->text(), "");
+        EXPECT_TRUE(taskbar.empty());
     }
     otherProgram.Close(held);
 }
@@ -453,6 +531,13 @@ TEST_F(ProgrammingWindowTest, AWriteErrorMidRunEndsItWithTheErrorInsteadOfTheSuc
             line.HangUp();  // the adapter is pulled out
         }
     });
+    // The task bar shows the error while the run's box waits for the user.
+    std::vector<std::string> taskbarUnderTheBox;
+    boxes.onShow = [&](const Shown& box) {
+        if (box.kind == Box::Error) {
+            taskbarUnderTheBox = taskbar;
+        }
+    };
 
     window->Button1->click();
     RunToTheEnd();
@@ -465,6 +550,10 @@ TEST_F(ProgrammingWindowTest, AWriteErrorMidRunEndsItWithTheErrorInsteadOfTheSuc
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(window->Programming().RecordIndex(), 10);
     EXPECT_EQ(window->Programming().PortHandle(), InvalidSerialHandle);
+    EXPECT_EQ(taskbar, TaskbarCalls(10));
+    std::vector<std::string> errorShown = TaskbarCalls(10);
+    errorShown.pop_back();
+    EXPECT_EQ(taskbarUnderTheBox, errorShown);
 }
 
 TEST_F(ProgrammingWindowTest, ATimerThatCannotStartClosesThePortAndSaysSo) {
@@ -481,6 +570,7 @@ TEST_F(ProgrammingWindowTest, ATimerThatCannotStartClosesThePortAndSaysSo) {
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(window->Label5->text(), "");
     EXPECT_TRUE(PortIsFree());
+    EXPECT_TRUE(taskbar.empty());
 }
 
 TEST(ProgrammingWindowBoxTest, TheSaveBoxCanBeClosedWhileTheRecordsGoOutBehindIt) {
@@ -537,12 +627,14 @@ protected:
     void SetUp() override {
         window = MakeTestWindow(boxes, serial);
         window->Timer1->setInterval(kShortInterval);
+        window->SetTaskbarProgress(std::make_unique<RecordingTaskbarProgress>(taskbar));
     }
 
     TemporaryDirectory folder;
     RecordingSerialLayer serial;
     RecordingMessageBoxes boxes;
     std::unique_ptr<TForm1> window;
+    std::vector<std::string> taskbar;
 };
 
 TEST_F(ProgrammingWindowFakePortTest, TheCheckedRadioButtonNamesThePort) {
@@ -594,6 +686,7 @@ TEST_F(ProgrammingWindowFakePortTest, ASlotBeyondTheLimitsStartsNoRun) {
         EXPECT_TRUE(serial.calls.empty()) << "the port is not even opened";
         EXPECT_FALSE(window->InputBlocked());
         EXPECT_FALSE(window->Timer1->isActive());
+        EXPECT_TRUE(taskbar.empty());
         EXPECT_EQ(ReadFileBytes(folder.File(DataFileName)), FormatTableFile(table));
         table.SetSlotDescription(c.position, "");
         table.SetSlotNumber(c.position, "");

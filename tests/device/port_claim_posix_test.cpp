@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Who holds a port: another program's terminal is the port's only where it
-// is the same terminal, not merely one of the same number.
+// is the same terminal, not merely one of the same number; and the line's
+// far end is known by the terminal's number, whatever name the port has.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -44,8 +46,13 @@ pid_t HoldOpen(const std::string& path, int& release) {
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        ::close(ready[0]);
-        ::close(done[1]);
+        // An ordinary other program: none of the test's descriptors (a
+        // terminal's master side among them) but its own pipes.
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != ready[1] && fd != done[0]) {
+                ::close(fd);
+            }
+        }
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
         const char answer = fd >= 0 ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
@@ -110,6 +117,95 @@ TEST(PortClaimTest, ATerminalOfTheSameNumberInAnotherInstanceDoesNotHoldThePort)
             }
         }
         return "";
+    });
+    if (!report) {
+        GTEST_SKIP() << "cannot make a mount namespace of the test's own here (not root)";
+    }
+    EXPECT_EQ(*report, "");
+}
+
+// The line's far end, as socat is: a process that holds both sides of the
+// pseudo terminal, `master` and `port`, until it is killed; its id, or -1.
+pid_t HoldBothSides(int master, const std::string& port) {
+    const int portSide = ::open(port.c_str(), O_RDWR | O_NOCTTY);
+    if (portSide < 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        (void)master;
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(portSide);
+    return child;
+}
+
+void EndChild(pid_t child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+TEST(PortClaimTest, TheLinesFarEndIsKnownByTheTerminalsNumberWhateverNameThePortHas) {
+    TemporaryDirectory directory;
+    std::filesystem::create_directory("locks");
+    const std::optional<std::string> report = InPrivateMountNamespace([&]() -> std::string {
+        std::filesystem::create_directory("pts");
+        if (::mount("devpts", "pts", "devpts", 0, "newinstance,ptmxmode=0666,mode=0620") != 0) {
+            return std::string("cannot mount devpts: ") + std::strerror(errno);
+        }
+        int master = -1;
+        const std::string terminal = NewTerminal(directory.File("pts"), master);
+        if (terminal.empty()) {
+            return "cannot make a terminal";
+        }
+        // The names a port is handed in by: the terminal's own, a link to
+        // it, and the terminal bound over another device's name, as a
+        // container is given a port.
+        const std::string link = directory.File("COM1");
+        const std::string bound = directory.File("ttyS0");
+        std::filesystem::create_symlink(terminal, link);
+        if (::close(::open(bound.c_str(), O_WRONLY | O_CREAT, 0600)) != 0 ||
+            ::mount(terminal.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return std::string("cannot bind the terminal: ") + std::strerror(errno);
+        }
+        const pid_t farEnd = HoldBothSides(master, terminal);
+        if (farEnd < 0) {
+            return "the far end cannot open the terminal";
+        }
+        const device::PortClaimPlaces places{directory.File("locks"), "/proc"};
+        std::string failures;
+        for (const std::string& path : {terminal, link, bound}) {
+            for (const bool secondOpener : {false, true}) {
+                int release = -1;
+                const pid_t second = secondOpener ? HoldOpen(path, release) : 0;
+                if (second < 0) {
+                    failures += path + ": the second program cannot open it\n";
+                    continue;
+                }
+                const int port = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+                device::PortClaim claim;
+                device::PortHolder heldBy;
+                const bool taken = port >= 0 && claim.Take(port, path, places, heldBy);
+                claim.Release();
+                ::close(port);
+                if (secondOpener) {
+                    ::close(release);
+                    ::waitpid(second, nullptr, 0);
+                }
+                if (!secondOpener && !taken) {
+                    failures += path + ": the far end was taken for another program (" +
+                                std::to_string(heldBy.pid) + ")\n";
+                }
+                if (secondOpener && (taken || heldBy.pid != second)) {
+                    failures += path + ": the second program is not named\n";
+                }
+            }
+        }
+        EndChild(farEnd);
+        ::umount(bound.c_str());
+        return failures;
     });
     if (!report) {
         GTEST_SKIP() << "cannot make a mount namespace of the test's own here (not root)";

@@ -4,13 +4,16 @@
 // COM1 is whatever the folder's COM1 leads to (a pseudo terminal there), so
 // a programming run can be heard from its start to its end without any
 // serial device of the machine. It reads and writes dane.dat in the current
-// folder, as the program does.
+// folder, as the program does, and shows the run's progress on the task bar
+// as the program does (the launcher entry on the session bus).
 //
-//   screen_reader_window <folder of COM1>
+//   screen_reader_window <folder of COM1> [interval of Timer1 in ms]
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/exception_box.h"
@@ -18,11 +21,12 @@
 #include "app/hint_style.h"
 #include "app/program_application.h"
 #include "app/qt_message_boxes.h"
+#include "app/taskbar_progress.h"
 #include "device/serial_layer_posix.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: screen_reader_window <folder of COM1>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: screen_reader_window <folder of COM1> [interval in ms]\n");
         return 2;
     }
     const std::string devices = argv[1];
@@ -38,7 +42,11 @@ int main(int argc, char** argv) {
     device::TermiosSerialLayer serial(device::WriteTimeoutMs, devices, noProcesses);
     app::TForm1 Form1(boxes, serial, devices);
     boxes.SetWindow(&Form1);
+    if (argc == 3) {
+        Form1.Timer1->setInterval(std::atoi(argv[2]));
+    }
     Form1.show();
+    Form1.SetTaskbarProgress(app::SystemTaskbarProgress(Form1.winId()));
     Form1.activateWindow();
     application.exec();
     return 0;

@@ -2,15 +2,18 @@
 """The programming run of the program from the zip under wine: the record
 stream into COM1, its line settings and its pace; a port that cannot be
 opened; a second copy of the program on a port that the first one holds;
-COM10, chosen in the port chooser, which Windows opens only as \\.\COM10."""
+COM10, chosen in the port chooser, which Windows opens only as \\.\COM10;
+the window's closes during a run, and the task-bar entry's."""
 
 import os
 import re
+import shutil
 import subprocess
 import time
+from pathlib import Path
 
 from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys, keys_to, portable,
-                     text_has, wait_gone, wait_window)
+                     text_has, wait_gone, wait_window, window_exists)
 import tables
 
 # COM1, COM2 and COM10 lead to pseudo terminals whose far ends the checks
@@ -288,3 +291,72 @@ def run_on_com10(h):
     expect(com10.received == wanted,
            "received %d of %d bytes" % (len(com10.received), len(wanted)))
     return "the first %d records, byte for byte" % COM10_RECORDS
+
+
+def close_window_tool(h):
+    """tests/windows/close_window.c built for Windows: gives a window the
+    close command of its menu."""
+    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
+        "x86_64-w64-mingw32-gcc")
+    expect(compiler is not None, "no mingw-w64 C compiler")
+    program = h.work / "close_window.exe"
+    built = subprocess.run([compiler, "-O2", "-o", str(program),
+                            str(Path(__file__).with_name("close_window.c"))],
+                           capture_output=True, text=True)
+    expect(built.returncode == 0, "close_window.c: " + built.stderr.strip())
+    return program
+
+
+CLOSE_RECORDS = 12
+
+
+@check("during a run Alt+F4 and the window menu's Close do nothing and the records go on; "
+       "the task-bar entry's Close ends the program and keeps the interrupted copy")
+def closes_during_run(h):
+    tool = h.shared(close_window_tool)
+    received = h.results / "received-close.bin"
+    reader = subprocess.Popen(
+        [str(h.tool("programator_line_reader")), os.environ["PROGRAMATOR_WINE_COM1_FAR"],
+         str(received), str(h.results / "received-close-times.txt"),
+         str(CLOSE_RECORDS * 33), "90"], stdout=subprocess.PIPE,
+        stderr=open(h.results / "reader-close.log", "w"), text=True)
+    expect(reader.stdout.readline().strip() == "ready", "the line reader does not listen")
+    program = program_with(h, "close", tables.LODZ)
+    h.guard()
+    keys_to(program.main, "alt+p")
+    close_box("^Information$")
+    until = time.monotonic() + 10
+    while time.monotonic() < until and (not received.exists() or received.stat().st_size < 66):
+        time.sleep(0.1)
+    keys_to(program.main, "alt+F4")
+    time.sleep(1)
+    closed = h.wine(tool, "title", "   Programator")
+    time.sleep(1)
+    h.shot("close-during-run")
+    expect(closed.returncode == 0, "no main window to close: " + closed.stdout.strip())
+    expect(program.process.poll() is None and window_exists(program.main),
+           "a close during the run ended the program")
+    try:
+        reader.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        reader.kill()
+        reader.communicate()
+    sent = received.read_bytes() if received.exists() else b""
+    wanted = h.shared(expected_stream)[:CLOSE_RECORDS * 33]
+    expect(sent == wanted, "after the closes %d of %d bytes" % (len(sent), len(wanted)))
+
+    entry = h.wine(tool, "class", "ProgramatorTaskbarEntry")
+    expect(entry.returncode == 0, "no task-bar entry: " + entry.stdout.strip())
+    try:
+        status = program.process.wait(15)
+    except subprocess.TimeoutExpired:
+        h.shot("close-entry-stays")
+        raise Failed("the task-bar entry's Close does not end the program")
+    expect(status == 0, "the program ended with status %d" % status)
+    users = Path(os.environ["WINEPREFIX"]) / "drive_c" / "users"
+    copies = sorted(users.glob("*/AppData/Local/Programator/kopie/*/*_przerwana-*.dat"))
+    expect(len(copies) == 1, "%d interrupted copies" % len(copies))
+    kept = copies[0].read_bytes()
+    expect(kept == tables.LODZ, tables.difference(kept, tables.LODZ))
+    return "%d records past the closes; ended by the entry, %s kept" % (CLOSE_RECORDS,
+                                                                         copies[0].name)
