@@ -95,6 +95,9 @@ void TForm1::AddGridActions() {
         [&sheet] { sheet.Paste(phonebook::PastePlacement::AtRowPositions); },
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
 
+    // The rows' moves share one entry too, which leaves the menu a letter
+    // for each of its entries, "Pomoc" the last among them.
+    m_actions->ShowAsSubmenu(Group::Rows, QStringLiteral("Wiersze"));
     add(Group::Rows, "Przesuń w &górę", [&sheet] { sheet.MoveUp(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Up)});
     add(Group::Rows, "Przesuń w dół", [&sheet] { sheet.MoveDown(); },

@@ -7,8 +7,8 @@
 set -euo pipefail
 
 # What building and starting the program needs (Qt Serial Port: the list of
-# the ports in the port chooser).
-packages=(qt6-base-dev qt6-serialport-dev fonts-liberation2)
+# the ports in the port chooser; pandoc: the users' manual as HTML).
+packages=(qt6-base-dev qt6-serialport-dev fonts-liberation2 pandoc)
 # --test: what the tests need as well (scripts/test.sh).
 if [ "${1:-}" = "--test" ]; then
     shift
@@ -17,6 +17,8 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(libgtest-dev xvfb xauth python3)
     # poppler-utils (pdftotext, pdfinfo, pdftoppm): the checks of the printed list's PDF.
     packages+=(poppler-utils)
+    # openbox and optipng: the manual's pictures (scripts/make-screenshots.sh).
+    packages+=(openbox optipng)
     # dpkg-dev and file: the Debian package's computed dependencies
     # (dpkg-shlibdeps); desktop-file-utils: the check of the menu entry;
     # lintian and appstream (appstreamcli): the checks of the Debian package
