@@ -7,10 +7,12 @@
 //
 //   manual_screenshots <work folder> <picture folder>   the pictures, as PNG
 //   manual_screenshots --check <work folder>            every state reached, no pictures
+//   manual_screenshots --menu <work folder>             the menu's entries as shown, one a line
 //
 // It fails, naming the state, where a state is not reached in time (a
 // dialog that no longer opens, say).
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -189,6 +192,22 @@ bool IsBoxSaying(QWidget* widget, const char* text) {
     return box != nullptr && box->text().contains(QString::fromUtf8(text));
 }
 
+// The entries as the menu shows them, without their letters' marks, and
+// those of its submenus after their own.
+void PrintEntries(const QMenu* menu) {
+    for (const QAction* entry : menu->actions()) {
+        if (entry->isSeparator()) {
+            continue;
+        }
+        QString text = entry->text();
+        text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        std::printf("%s\n", text.toUtf8().constData());
+        if (entry->menu() != nullptr) {
+            PrintEntries(entry->menu());
+        }
+    }
+}
+
 void Require(bool reached, const char* state) {
     if (!reached) {
         std::fprintf(stderr, "manual_screenshots: state %s not reached\n", state);
@@ -199,11 +218,13 @@ void Require(bool reached, const char* state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
+    const bool listMenu = argc == 3 && std::string(argv[1]) == "--menu";
+    const bool check = listMenu || (argc == 3 && std::string(argv[1]) == "--check");
     if (!check && argc != 3) {
         std::fprintf(stderr,
                      "usage: manual_screenshots <work folder> <picture folder>\n"
-                     "       manual_screenshots --check <work folder>\n");
+                     "       manual_screenshots --check <work folder>\n"
+                     "       manual_screenshots --menu <work folder>\n");
         return 2;
     }
     const QString work = QString::fromLocal8Bit(check ? argv[2] : argv[1]);
@@ -238,6 +259,10 @@ int main(int argc, char** argv) {
     app::ContactsActions& contacts = form.Contacts();
     contacts.SetFileDialogs(dialogs);
     contacts.SetCopiesRoot((work + "/kopie").toStdString());
+    if (listMenu) {
+        PrintEntries(form.Actions().Menu());
+        return 0;
+    }
     Camera camera(check, pictures);
     int reached = 0;
 
