@@ -61,6 +61,8 @@ QT_ATTRIBUTIONS_NOT_SHIPPED = {
 # The shipped files by kind: a pattern of their place in the folder.
 KINDS = [
     ("programator*.exe", "program"),
+    # The users' manual, the program's own text and pictures.
+    ("podrecznik/*", "program"),
     ("Qt6*.dll", "qt"),
     ("*/*.dll", "qt-plugin"),
     ("libstdc++-6.dll", "gcc"),
