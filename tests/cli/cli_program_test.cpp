@@ -196,7 +196,7 @@ TEST_F(CliProgramTest, ExitCodesAndStreams) {
         Program program({"check"});
         EXPECT_EQ(program.Wait(), 3);
         EXPECT_EQ(program.Err(),
-                  "programator-cli: nie można odczytać pliku dane.dat: File not found\n");
+                  "programator-cli: nie ma pliku dane.dat\n");
     }
     storage::WriteTableFile(Table());
     {
@@ -228,7 +228,7 @@ TEST_F(CliProgramTest, ARunIntoAPseudoTerminalStopsAtCtrlCAndKeepsItsCopy) {
         ::usleep(5000);
     }
     program.Interrupt();
-    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.Wait(), 130);
     received += line.Take();
     const std::string stream = device::RecordStream(Table());
     ASSERT_GE(received.size(), 3u * 33u);

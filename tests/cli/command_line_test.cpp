@@ -78,12 +78,15 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
     } cases[] = {
         {{}, cli::WrongUsage, "", "Użycie: programator-cli POLECENIE"},
         {{"--help"}, cli::Success, "Użycie: programator-cli POLECENIE", ""},
-        {{"-h"}, cli::Success, "Kod wyjścia: 0", ""},
+        {{"-h"}, cli::Success, "Kody wyjścia:\n  0    powodzenie\n", ""},
         {{"--version"}, cli::Success, "programator-cli 2.0", ""},
         {{"zrób"}, cli::WrongUsage, "", "nieznane polecenie „zrób”"},
         {{"check"}, cli::Success, "Wszystkie pozycje mieszczą się", ""},
-        {{"check", "zepsuty.dat"}, cli::Failure, "Nr telefonu na pozycji 7 musi być liczbą", ""},
-        {{"check", "nie-ma.dat"}, cli::FileError, "", "nie-ma.dat: File not found"},
+        {{"check", "zepsuty.dat"},
+         cli::Failure,
+         "Poza ograniczeniami urządzenia: 1 pozycja ze 128",
+         "Nr telefonu na pozycji 7 musi być liczbą"},
+        {{"check", "nie-ma.dat"}, cli::FileError, "", "programator-cli: nie ma pliku nie-ma.dat\n"},
         {{"check", "a", "b"}, cli::WrongUsage, "", "za dużo plików: b"},
         {{"check", "--port", "COM1"}, cli::WrongUsage, "", "nieznana opcja --port"},
         {{"send"}, cli::WrongUsage, "", "send wymaga opcji --port NAZWA"},
@@ -92,7 +95,7 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
          cli::Failure,
          "",
          "Nr telefonu na pozycji 7 musi być liczbą"},
-        {{"send", "--port", "COM1", "nie-ma.dat"}, cli::FileError, "", "File not found"},
+        {{"send", "--port", "COM1", "nie-ma.dat"}, cli::FileError, "", "nie ma pliku nie-ma.dat"},
         {{"import"}, cli::WrongUsage, "", "brak pliku kontaktów"},
         {{"import", "kontakty.vcf", "--from", "128"}, cli::WrongUsage, "", "z zakresu 0-127"},
         {{"import", "kontakty.vcf", "--from", "1", "--replace"},
@@ -107,15 +110,15 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
         {{"import", "nie-ma.vcf", "--into", "nowy.dat"},
          cli::FileError,
          "",
-         "Nie można odczytać pliku: File not found"},
+         "programator-cli: nie ma pliku nie-ma.vcf\n"},
         {{"export"}, cli::WrongUsage, "", "podaj jedno z --csv PLIK albo --vcard PLIK"},
         {{"export", "--csv", "a.csv", "--vcard", "a.vcf"}, cli::WrongUsage, "", "podaj jedno"},
         {{"export", "--vcard", "a.vcf", "--all"}, cli::WrongUsage, "", "--all dotyczy tylko --csv"},
-        {{"export", "nie-ma.dat", "--csv", "a.csv"}, cli::FileError, "", "File not found"},
+        {{"export", "nie-ma.dat", "--csv", "a.csv"}, cli::FileError, "", "nie ma pliku nie-ma.dat"},
         {{"export", "--csv", "brak-folderu/a.csv"},
          cli::FileError,
          "",
-         "nie można zapisać pliku brak-folderu/a.csv"},
+         "programator-cli: nie ma folderu brak-folderu dla pliku a.csv\n"},
         {{"ports"}, cli::Failure, "", "nie wyszukuje portów szeregowych w tym systemie"},
         {{"ports", "COM1"}, cli::WrongUsage, "", "ports nie przyjmuje argumentów"},
     };
@@ -264,7 +267,7 @@ TEST_F(CommandLineTest, AnInterruptedRunStopsAndKeepsTheLastPositionSent) {
     storage::WriteTableFile(SmallTable());
     int asked = 0;
     m_interrupted = [&asked] { return ++asked > 3; };
-    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Failure);
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Interrupted);
     EXPECT_EQ(m_serial.Written(), device::RecordStream(SmallTable()).substr(0, 3 * 33));
     EXPECT_EQ(m_serial.HeldPorts(), 0);
     EXPECT_NE(m_err.str().find("Programowanie przerwane po pozycji 2"), std::string::npos);
