@@ -409,7 +409,7 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
             environment.err << "programator-cli: nie można pisać na standardowe wyjście\n";
             return FileError;
         }
-        return environment.interrupted() ? Interrupted : Success;
+        return Success;
     }
     // The export written over the data file it was made from would leave
     // the table in no file at all.
