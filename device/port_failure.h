@@ -42,6 +42,13 @@ struct PortFailure {
     // NoPermission: the group that owns the device, where it can be read
     // (usually dialout).
     std::string group;
+    // NoPermission: whether the group's members may both read and write the
+    // device, so that joining the group gives access.
+    bool groupCanReadWrite = true;
+    // NoPermission: the device is the system's console (a virtual terminal,
+    // or the serial port the kernel writes its messages to), which no group
+    // is meant to give.
+    bool systemConsole = false;
 };
 
 // The platforms whose systems name the reasons differently.

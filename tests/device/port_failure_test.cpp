@@ -154,4 +154,56 @@ TEST(PortFailureTest, ModemManagerAndBrlttyAreNamedOnlyOnLinux) {
               "Zamknij ten program i spróbuj ponownie.");
 }
 
+// Joining the port's group is advised only where it gives access: never
+// root's group, a group without read and write, or the console.
+TEST(PortFailureTest, NoGroupIsAdvisedWhereJoiningItWouldNotHelp) {
+    const char* const noGroup =
+        " administratora komputera o dostęp do portu. Przejściówce USB dostęp nadaje reguła udev "
+        "(przykład: /usr/share/programator/60-programator-com1.rules).";
+    const struct {
+        const char* group;
+        bool groupCanReadWrite;
+        bool systemConsole;
+        std::string cure;
+    } cases[] = {
+        {"dialout", true, false,
+         "Port należy do grupy dialout. Dodaj swoje konto do tej grupy poleceniem:\n"
+         "sudo usermod -aG dialout $USER\na potem wyloguj się i zaloguj ponownie."},
+        {"", true, false, "Port należy do grupy dialout. Dodaj swoje konto"},
+        {"root", true, false,
+         "Żadna grupa nie daje dostępu do tego portu: należy on do grupy root.\nZapytaj" +
+             std::string(noGroup)},
+        {"0", true, false,
+         "Żadna grupa nie daje dostępu do tego portu: należy on do grupy root.\nZapytaj"},
+        {"tty", false, false,
+         "Żadna grupa nie daje dostępu do tego portu: grupa tty nie może go czytać i "
+         "zapisywać.\nZapytaj" +
+             std::string(noGroup)},
+        {"dialout", true, true,
+         "Żadna grupa nie daje dostępu do tego portu: to konsola systemu.\nWybierz port, do "
+         "którego podłączone jest urządzenie, albo zapytaj" +
+             std::string(noGroup)},
+        {"tty", false, true, "Żadna grupa nie daje dostępu do tego portu: to konsola systemu."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + (c.groupCanReadWrite ? " rw" : " -") +
+                     (c.systemConsole ? " console" : ""));
+        PortFailure failure;
+        failure.kind = Kind::NoPermission;
+        failure.group = c.group;
+        failure.groupCanReadWrite = c.groupCanReadWrite;
+        failure.systemConsole = c.systemConsole;
+        const std::string details =
+            PortFailureDetails(failure, "/dev/ttyX", "/dev/ttyX", PortPlatform::Posix);
+        EXPECT_EQ(details.rfind("Brak uprawnień do portu /dev/ttyX.\n" + c.cure, 0), 0u) << details;
+        if (c.cure.rfind("Żadna", 0) == 0) {
+            EXPECT_EQ(details.find("usermod"), std::string::npos) << details;
+        }
+        // Windows has no groups to join.
+        EXPECT_EQ(PortFailureDetails(failure, "COM5", "", PortPlatform::Windows),
+                  "Brak uprawnień do portu COM5.\n"
+                  "Zapytaj administratora komputera o dostęp do portu.");
+    }
+}
+
 }  // namespace
