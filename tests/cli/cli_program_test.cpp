@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -378,6 +379,83 @@ TEST_F(CliProgramTest, TheBashCompletionOffersTheCommandsAndTheirOptions) {
     EXPECT_EQ(complete("programator-cli export --"), "--all\n--csv\n--help\n--vcard\n");
     EXPECT_EQ(complete("programator-cli check --"), "--help\n");
     EXPECT_EQ(complete("programator-cli send --port co"), "COM1\nCOM2\nCOM3\n");
+}
+
+// The exit codes as the manual pages give them: `.B code` and the meaning on
+// the lines after it, up to the next paragraph.
+std::vector<std::pair<int, std::string>> ManualPageExitCodes(const std::string& page,
+                                                             const std::string& section) {
+    std::istringstream lines(ReadFileBytes(page));
+    std::vector<std::pair<int, std::string>> codes;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind(".SH", 0) == 0) {
+            inSection = line == ".SH " + section;
+        } else if (inSection && line.rfind(".B ", 0) == 0 && line.size() > 3 &&
+                   std::isdigit(static_cast<unsigned char>(line[3]))) {
+            codes.emplace_back(std::stoi(line.substr(3)), "");
+        } else if (inSection && !codes.empty() && line.rfind(".", 0) != 0) {
+            std::string& meaning = codes.back().second;
+            meaning += (meaning.empty() ? "" : " ") + line;
+        } else if (line.rfind(".", 0) == 0 && !codes.empty()) {
+            inSection = inSection && line == ".TP";
+        }
+    }
+    return codes;
+}
+
+// And as README's tables give them: "| code | meaning |", the first table
+// after `heading`.
+std::vector<std::pair<int, std::string>> ReadmeExitCodes(const std::string& heading) {
+    std::istringstream lines(ReadFileBytes(PROGRAMATOR_SOURCE_DIR "/README.md"));
+    std::vector<std::pair<int, std::string>> codes;
+    std::string line;
+    bool after = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind(heading, 0) == 0) {
+            after = true;
+        } else if (after && line.rfind("| ", 0) == 0 && line.size() > 2 &&
+                   std::isdigit(static_cast<unsigned char>(line[2]))) {
+            const std::size_t bar = line.find(" | ", 2);
+            codes.emplace_back(std::stoi(line.substr(2, bar - 2)),
+                               line.substr(bar + 3, line.size() - bar - 5));
+        } else if (after && !codes.empty()) {
+            break;
+        }
+    }
+    return codes;
+}
+
+TEST_F(CliProgramTest, OneTableOfExitCodesInTheHelpTheManualPagesAndReadme) {
+    std::vector<std::pair<int, std::string>> table;
+    for (const cli::ExitCodeRow& row : cli::ExitCodeTable()) {
+        table.emplace_back(row.code, row.meaning);
+    }
+    auto codesOf = [](const std::vector<std::pair<int, std::string>>& rows) {
+        std::vector<int> codes;
+        for (const auto& row : rows) {
+            codes.push_back(row.first);
+        }
+        return codes;
+    };
+    // The Polish ones word for word, the English ones code for code.
+    EXPECT_EQ(
+        ManualPageExitCodes(PROGRAMATOR_SOURCE_DIR "/packaging/programator.pl.1", "KOD WYJŚCIA"),
+        table);
+    EXPECT_EQ(ReadmeExitCodes("Kody wyjścia"), table);
+    const auto english =
+        ManualPageExitCodes(PROGRAMATOR_SOURCE_DIR "/packaging/programator.1", "EXIT STATUS");
+    EXPECT_EQ(codesOf(english), codesOf(table));
+    EXPECT_EQ(codesOf(ReadmeExitCodes("Exit codes")), codesOf(table));
+    // The program itself, with every code the table has.
+    Program program({"--help"});
+    EXPECT_EQ(program.Wait(), 0);
+    for (const auto& [code, meaning] : table) {
+        std::string row = std::to_string(code);
+        row.resize(5, ' ');
+        EXPECT_NE(program.Out().find("\n  " + row + meaning + "\n"), std::string::npos) << code;
+    }
 }
 
 }  // namespace
