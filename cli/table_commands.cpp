@@ -320,8 +320,9 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         auto name = [&source](int column) {
             return source.columnNames[static_cast<std::size_t>(column)];
         };
-        environment.err << "Kolumny: opis – „" << name(source.descriptionColumn) << "”, numer – „"
-                        << name(source.numberColumn) << "” (inne wskazuje opcja --columns)\n";
+        environment.err << "Kolumny: opis – „" << EscapedText(name(source.descriptionColumn))
+                        << "”, numer – „" << EscapedText(name(source.numberColumn))
+                        << "” (inne wskazuje opcja --columns)\n";
     }
 
     contacts::ImportPlan plan(table, rows);
@@ -347,7 +348,8 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         if (!row.source.kind.empty()) {
             name += " " + row.source.kind;
         }
-        environment.err << "pominięto: " << name << " " << row.source.number << ": "
+        environment.err << "pominięto: " << EscapedText(name) << " "
+                        << EscapedText(row.source.number) << ": "
                         << (row.Storable() ? "brak wolnej pozycji" : contacts::FlagsText(row.flags))
                         << "\n";
     }
@@ -455,13 +457,19 @@ int PortsCommand(const CommandWords& words, Environment& environment) {
     }
     device::SortPorts(ports);
     for (const device::ListedPort& port : ports) {
-        std::string row = device::PortRowText(port);
-        // The stable name, on a line of its own in the chooser, indented here.
-        for (std::size_t at = row.find('\n'); at != std::string::npos;
-             at = row.find('\n', at + 1)) {
-            row.insert(at + 1, "    ");
+        const std::string row = device::PortRowText(port);
+        // The stable name, on a line of its own in the chooser, indented
+        // here; whatever else the system's names hold is shown escaped.
+        std::string shown;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = row.find('\n', start);
+            shown += (start == 0 ? "" : "\n    ") + EscapedText(row.substr(start, end - start));
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
         }
-        environment.out << row << "\n";
+        environment.out << shown << "\n";
     }
     return Success;
 }

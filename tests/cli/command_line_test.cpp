@@ -171,6 +171,10 @@ TEST_F(CommandLineTest, PortsListsTheSystemsPortsUsbAdaptersFirst) {
               "COM7 — USB-SERIAL CH340\n    USB\\VID_1A86\n"
               "COM2 — Port komunikacyjny\n"
               "COM10\n");
+    // Names as a system may hold them, never sent raw to the terminal.
+    list.ports = {{"COM\x1b[2J4", "Port\rzły\x07", "", false}};
+    EXPECT_EQ(Run({"ports"}), cli::Success);
+    EXPECT_EQ(m_out.str(), "COM\\e[2J4 — Port\\rzły\\x07\n");
 }
 
 TEST_F(CommandLineTest, ImportStoresTheRowsSavesAndKeepsACopyOfTheOldFile) {
