@@ -11,8 +11,8 @@ std::string SystemDeviceFolder();
 
 // The device that a port name of the window leads to.
 //
-// On Windows that is the name in the device folder, "\\.\COM1" for COM1 and
-// "\\.\COM12" for COM12 (COM10 and up open only so); a name that is already
+// On Windows that is the name in the device folder, "\\.\COM1" for COM1 (and
+// com1) and "\\.\COM12" for COM12 (COM10 and up open only so); a name that is already
 // in the device namespace ("\\.\COM12") stands as it is.
 //
 // Elsewhere COM1, COM2 and COM3 (in any case: "com1" is COM1) are the
