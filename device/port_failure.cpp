@@ -3,6 +3,9 @@
 
 #include <cerrno>
 
+#include "phonebook/system_reason.h"
+#include "storage/system_error.h"
+
 namespace device {
 
 namespace {
@@ -151,8 +154,14 @@ std::string PortFailureDetails(const PortFailure& failure, const std::string& po
             break;
     }
     if (failure.systemError != 0) {
+        // The system's own text, often English, only for a code that the
+        // table of reasons does not hold.
+        const std::string reason = phonebook::SystemReasonText(
+            platform == PortPlatform::Windows
+                ? storage::ReasonOfWindowsError(static_cast<unsigned long>(failure.systemError))
+                : storage::ReasonOfErrno(static_cast<int>(failure.systemError)));
         text += "\n\nKomunikat systemu (błąd " + std::to_string(failure.systemError) +
-                "): " + failure.systemMessage;
+                "): " + (reason.empty() ? failure.systemMessage : reason);
     }
     return text;
 }

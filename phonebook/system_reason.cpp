@@ -5,6 +5,56 @@
 
 namespace phonebook {
 
+std::string SystemReasonText(SystemReason reason) {
+    switch (reason) {
+        case SystemReason::Other:
+            return {};
+        case SystemReason::NoSuchFile:
+            return "nie ma takiego pliku ani urządzenia";
+        case SystemReason::NoSuchFolder:
+            return "nie ma takiego folderu";
+        case SystemReason::AccessDenied:
+            return "brak uprawnień";
+        case SystemReason::IsFolder:
+            return "to folder, a nie plik";
+        case SystemReason::NotFolder:
+            return "część ścieżki nie jest folderem";
+        case SystemReason::DiskFull:
+            return "brak miejsca na dysku";
+        case SystemReason::QuotaExceeded:
+            return "wyczerpany przydział miejsca na dysku";
+        case SystemReason::ReadOnlyFileSystem:
+            return "dysk tylko do odczytu";
+        case SystemReason::LinkLoop:
+            return "pętla dowiązań symbolicznych";
+        case SystemReason::Busy:
+            return "urządzenie albo plik jest zajęty";
+        case SystemReason::InUse:
+            return "plik jest otwarty w innym programie";
+        case SystemReason::NoSuchDevice:
+            return "nie ma takiego urządzenia";
+        case SystemReason::InputOutput:
+            return "błąd wejścia-wyjścia (uszkodzony nośnik albo odłączone urządzenie)";
+        case SystemReason::FileTooBig:
+            return "plik jest za duży";
+        case SystemReason::NameTooLong:
+            return "nazwa jest za długa";
+        case SystemReason::InvalidName:
+            return "nazwa jest niedozwolona";
+        case SystemReason::TooManyOpenFiles:
+            return "za dużo otwartych plików";
+        case SystemReason::FileExists:
+            return "plik już istnieje";
+        case SystemReason::NoDataYet:
+            return "brak danych do odczytu";
+        case SystemReason::NoReader:
+            return "nikt nie odbiera danych";
+        case SystemReason::NotTerminal:
+            return "to nie jest port szeregowy ani terminal";
+    }
+    return {};
+}
+
 std::string FileProblemText(const FileProblem& problem) {
     const std::string file = EscapedText(problem.file);
     const bool read = problem.action == FileAction::Read;
@@ -53,6 +103,8 @@ std::string FileProblemText(const FileProblem& problem) {
                    "jeszcze nie nadeszły";
         case SystemReason::NoReader:
             return file + " to potok, z którego nikt nie czyta, albo urządzenie bez sprzętu";
+        case SystemReason::NotTerminal:
+            return file + " nie jest portem szeregowym ani terminalem";
         case SystemReason::Other:
             break;
     }

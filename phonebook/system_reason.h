@@ -30,6 +30,7 @@ enum class SystemReason {
     FileExists,          // a file of the name is there already
     NoDataYet,           // a pipe or device with a writer that has sent nothing yet
     NoReader,            // a pipe that nobody reads, or a device without its hardware
+    NotTerminal,         // a terminal's call on what is no serial port or terminal
 };
 
 // What was being done to the file when it failed.
@@ -47,6 +48,10 @@ struct FileProblem {
     long code = 0;
     std::string systemText;
 };
+
+// The reason alone, as a short Polish phrase without a full stop, UTF-8
+// ("nie ma takiego pliku ani folderu"); empty for Other.
+std::string SystemReasonText(SystemReason reason);
 
 // One line of Polish, UTF-8, without a full stop, naming the file:
 // "nie ma pliku brak.dat", "nie ma folderu /nie-ma dla pliku x.csv",

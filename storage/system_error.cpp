@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/system_error.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,65 @@
 namespace storage {
 
 using phonebook::SystemReason;
+
+SystemReason ReasonOfErrno(int error) {
+    switch (error) {
+        case ENOENT:
+            return SystemReason::NoSuchFile;
+        case EACCES:
+        case EPERM:
+            return SystemReason::AccessDenied;
+        case EISDIR:
+            return SystemReason::IsFolder;
+        case ENOTDIR:
+            return SystemReason::NotFolder;
+        case ENOSPC:
+            return SystemReason::DiskFull;
+#ifdef EDQUOT
+        case EDQUOT:
+            return SystemReason::QuotaExceeded;
+#endif
+        case EROFS:
+            return SystemReason::ReadOnlyFileSystem;
+#ifdef ELOOP
+        case ELOOP:
+            return SystemReason::LinkLoop;
+#endif
+        case EBUSY:
+            return SystemReason::Busy;
+#ifdef ETXTBSY
+        case ETXTBSY:
+            return SystemReason::InUse;
+#endif
+        case ENODEV:
+            return SystemReason::NoSuchDevice;
+        case EIO:
+            return SystemReason::InputOutput;
+        case EFBIG:
+            return SystemReason::FileTooBig;
+        case ENAMETOOLONG:
+            return SystemReason::NameTooLong;
+        case EMFILE:
+        case ENFILE:
+            return SystemReason::TooManyOpenFiles;
+        case EEXIST:
+            return SystemReason::FileExists;
+        // A pipe or device opened without waiting: a writer that has sent
+        // nothing yet, or no reader for what is written.
+        case EAGAIN:
+#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+#endif
+            return SystemReason::NoDataYet;
+        case ENXIO:
+        case EPIPE:
+            return SystemReason::NoReader;
+        case ENOTTY:
+            return SystemReason::NotTerminal;
+        default:
+            return SystemReason::Other;
+    }
+}
 
 SystemReason ReasonOfWindowsError(unsigned long error) {
     // The codes as winerror.h numbers them.

@@ -9,7 +9,8 @@ namespace storage {
 
 class InOutError;
 
-// The reason for an errno value. POSIX systems only.
+// The reason for an errno value of a POSIX system (on Windows the C
+// library's own values, which the system's calls do not give).
 phonebook::SystemReason ReasonOfErrno(int error);
 // The reason for a Windows error code (GetLastError()); on every system, as
 // the codes are plain numbers.
