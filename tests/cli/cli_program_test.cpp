@@ -49,12 +49,24 @@ class Program {
 public:
     // With `withInput`, its standard input is a pipe that the test writes
     // and closes; else it reads nothing from the test's.
-    explicit Program(const std::vector<std::string>& words, bool withInput = false) {
+    // With `errorOnTerminal`, its error output is a pseudo terminal.
+    explicit Program(const std::vector<std::string>& words, bool withInput = false,
+                     bool errorOnTerminal = false) {
         int out[2];
         int err[2];
         int in[2] = {-1, -1};
-        if (::pipe(out) != 0 || ::pipe(err) != 0 || (withInput && ::pipe(in) != 0)) {
+        const bool errorMade = errorOnTerminal
+                                   ? ::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) == 0
+                                   : ::pipe(err) == 0;
+        if (::pipe(out) != 0 || !errorMade || (withInput && ::pipe(in) != 0)) {
             throw std::runtime_error("no pipe");
+        }
+        if (errorOnTerminal) {
+            // The terminal passes the bytes as they are written.
+            termios raw{};
+            ::tcgetattr(err[1], &raw);
+            ::cfmakeraw(&raw);
+            ::tcsetattr(err[1], TCSANOW, &raw);
         }
         m_pid = ::fork();
         if (m_pid == 0) {
@@ -456,6 +468,30 @@ TEST_F(CliProgramTest, OneTableOfExitCodesInTheHelpTheManualPagesAndReadme) {
         row.resize(5, ' ');
         EXPECT_NE(program.Out().find("\n  " + row + meaning + "\n"), std::string::npos) << code;
     }
+}
+
+// On a terminal the run's progress is one line that rewrites itself.
+TEST_F(CliProgramTest, ARunsProgressOnATerminalIsOneRewrittenLine) {
+    storage::WriteTableFile(Table());
+    LineOnlyTerminal line;
+    Program program({"send", "--port", line.Path()}, false, true);
+    std::string received;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received.size() < 2 * 33 && std::chrono::steady_clock::now() < guard) {
+        received += line.Take();
+        ::usleep(5000);
+    }
+    // The second record's line is written after the record itself.
+    ::usleep(100 * 1000);
+    program.Interrupt();
+    EXPECT_EQ(program.Wait(), 130);
+    const std::string err = program.Err();
+    EXPECT_NE(err.find(": 128 pozycji, około 64 s\n\rWysłano pozycję 0 (1 ze 128)\rWysłano "
+                       "pozycję 1 (2 ze 128)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Wysłano pozycję 0\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(")\nProgramowanie przerwane po pozycji "), std::string::npos) << err;
 }
 
 }  // namespace
