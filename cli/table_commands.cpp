@@ -52,7 +52,7 @@ std::string OneLine(std::string text) {
 }
 
 bool IsMissingFile(const storage::InOutError& error) {
-    return storage::InOutErrorMessage(error.ErrorCode()) == "File not found";
+    return storage::ReasonOfSystemError(error.ErrorCode()) == phonebook::SystemReason::NoSuchFile;
 }
 
 void TellFileError(Environment& environment, const storage::InOutError& error, FileAction action,
