@@ -23,6 +23,7 @@
 #include "storage/data_file.h"
 #include "storage/export_file.h"
 #include "storage/in_out_error.h"
+#include "storage/system_error.h"
 #include "storage/table_copies.h"
 
 namespace app {
@@ -143,8 +144,8 @@ void ContactsActions::WriteExport(const QString& path, const std::string& conten
                               .arg(Shown(path), QString::fromStdString(refused.what()))
                               .toStdString());
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(QStringLiteral("Nie udało się zapisać pliku %1\n(%2).")
-                              .arg(Shown(path), QString::fromStdString(error.what()))
+        m_boxes.ShowError(QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
+                              .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
                               .toStdString());
     }
 }
@@ -228,9 +229,9 @@ void ContactsActions::RestoreFromCopy() {
                      RestoreCopyDialog::TimeText(chosen->time)),
             [&changed, &chosen, this] { changed = storage::RestoreCopy(*chosen, m_form.Table()); });
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać kopii %1\n(%2).")
+        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać kopii %1:\n%2.")
                               .arg(Shown(QString::fromStdString(chosen->path)),
-                                   QString::fromStdString(error.what()))
+                                   QString::fromStdString(storage::ReasonText(error)))
                               .toStdString());
         return;
     }

@@ -175,4 +175,29 @@ std::string FileErrorText(const InOutError& error, phonebook::FileAction action,
     return phonebook::FileProblemText(problem) + note;
 }
 
+std::string ReasonText(const InOutError& error) {
+    const std::string plain = InOutErrorMessage(error.ErrorCode());
+    const std::string message = error.what();
+    if (message.compare(0, plain.size(), plain) != 0) {
+        return message;
+    }
+    const SystemReason reason = ReasonOfSystemError(error.ErrorCode());
+    if (reason != SystemReason::Other) {
+        return phonebook::SystemReasonText(reason);
+    }
+    return "błąd " + std::to_string(error.ErrorCode()) + ": " + SystemErrorText(error.ErrorCode());
+}
+
+std::string ReasonText(const std::error_code& error) {
+    // The library's errors are errno values on every system (generic), or
+    // the system's own codes.
+    const SystemReason reason = error.category() == std::generic_category()
+                                    ? ReasonOfErrno(error.value())
+                                    : ReasonOfSystemError(error.value());
+    if (reason != SystemReason::Other) {
+        return phonebook::SystemReasonText(reason);
+    }
+    return "błąd " + std::to_string(error.value()) + ": " + error.message();
+}
+
 }  // namespace storage

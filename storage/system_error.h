@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "phonebook/system_reason.h"
 
@@ -30,5 +31,13 @@ std::string SystemErrorText(int code);
 // what could not be done.
 std::string FileErrorText(const InOutError& error, phonebook::FileAction action,
                           const std::string& path);
+
+// The reason alone, for a line that has named the file or folder already:
+// the Polish phrase ("brak miejsca na dysku"), the error's own message where
+// it has one, or the system's code and text where the reason is none of the
+// table's.
+std::string ReasonText(const InOutError& error);
+// The same for an error of the C++ library's file calls (std::filesystem).
+std::string ReasonText(const std::error_code& error);
 
 }  // namespace storage
