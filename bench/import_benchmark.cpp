@@ -234,6 +234,9 @@ int ReadOnce(const std::string& mode, const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The peak from here on (Linux 4.0 and later): the clipboard's reading
+    // is not the paste's.
+    std::ofstream("/proc/self/clear_refs") << "5";
     const long idle = StatusKilobytes("VmRSS");
     std::string outcome;
     const auto start = std::chrono::steady_clock::now();

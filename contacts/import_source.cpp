@@ -49,7 +49,7 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
     if (bytes.size() > MaxImportFileSize) {
         throw ImportError(kTooBig);
     }
-    const std::string text = TextAsUtf8(bytes);
+    std::string text = TextAsUtf8(bytes);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         throw ImportError(kEmpty);
     }
@@ -67,6 +67,9 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
         }
         const bool utf16 =
             bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0;
+        if (!utf16) {
+            std::string().swap(text);  // the cards are read from the bytes
+        }
         const std::string& cards = utf16 ? text : bytes;
         source.rows = ReadVCardRows(bom == 0 || utf16 ? cards : bytes.substr(bom),
                                     ReadingProgress(hook, from, total - from, total, cards.size()));
@@ -103,6 +106,7 @@ ImportSource ReadImportFile(const std::string& path, const ImportProgress& progr
     }
     const std::size_t expected = error ? 0 : static_cast<std::size_t>(size);
     std::string bytes;
+    bytes.reserve(expected);
     try {
         storage::InputFile file(path);
         char buffer[64 * 1024];
