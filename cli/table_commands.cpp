@@ -198,7 +198,8 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         if (!row.source.kind.empty()) {
             name += " " + row.source.kind;
         }
-        environment.err << "pominięto: " << name << " " << row.source.number << ": "
+        environment.err << "pominięto: " << contacts::ShownText(name) << " "
+                        << contacts::ShownText(row.source.number) << ": "
                         << (row.Storable() ? "brak wolnej pozycji" : contacts::FlagsText(row.flags))
                         << "\n";
     }
