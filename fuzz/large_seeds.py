@@ -25,7 +25,7 @@ def google(numbers, name=b"Jan Kowalski"):
 
 SEEDS = {
     "vcard_reader": {
-        "long-name-many-tel": card(b"a" * 200_000, 150),
+        "long-name-many-tel": card(b"a" * 900_000, 1_000),
         "polish-name": card("Żółć ".encode() * 40_000, 3),
         "many-numbers": card(b"Jan", 5_000),
         "many-parameters": b"BEGIN:VCARD\nTEL" + b";TYPE=CELL" * 60_000 + b":600100200\nEND:VCARD\n",

@@ -7,13 +7,16 @@
 # runs keep what they find; crashes land in build-fuzz/findings/.
 #
 # The readers of contacts files and the grid's paste also start from seeds of
-# a large structure (fuzz/large_seeds.py: a card of thousands of numbers, a
-# name of 200 kB, a line of 700,000 separators...), with inputs of up to a
+# a large structure (fuzz/large_seeds.py: a card of a thousand numbers under a
+# name of 900 kB, a line of 700,000 separators...), with inputs of up to a
 # megabyte. A reader whose memory follows the input's size keeps well within
-# 1 GB and makes no single block of 64 MB; one that keeps a string for each
-# line, cell or parameter of such an input, or a megabyte's name for each of
-# a contact's numbers, goes over and is reported as a finding, and so is one
-# that takes more than 10 s over an input.
+# 1 GB and makes no single block of 16 MB (the largest, the 50,000 rows of a
+# preview, take 10 MB); one that keeps a string for each of the 600,000 lines,
+# cells or parameters of such an input (a block of 32 MB), or the name for
+# each of the contact's numbers, goes over and is reported as a finding, and
+# so is one that takes more than 10 s over an input. The sanitizer keeps only
+# 64 MB of freed memory aside, so that the process's size is mostly what the
+# target holds and its corpus.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-600}
@@ -44,10 +47,11 @@ for target in "${targets[@]}"; do
     limits=(-max_len=4096)
     case $name in
         csv_reader | vcard_reader | pasted_rows)
-            limits=(-max_len=1048576 -rss_limit_mb=1024 -malloc_limit_mb=64) ;;
+            limits=(-max_len=1048576 -rss_limit_mb=1024 -malloc_limit_mb=16) ;;
     esac
     echo "== $target: $seconds s (${limits[*]})"
-    "$build_dir/fuzz/$target" -max_total_time="$seconds" "${limits[@]}" -timeout=10 \
+    ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64} \
+        "$build_dir/fuzz/$target" -max_total_time="$seconds" "${limits[@]}" -timeout=10 \
         -artifact_prefix="$build_dir/findings/$name-" "$corpus" \
         >"$build_dir/findings/$name.log" 2>&1 &
     pids+=($!)
