@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/csv_records.h"
 
+#include <limits>
+#include <stdexcept>
+
 namespace contacts {
 
 std::string_view CsvRecord::operator[](std::size_t cell) const {
@@ -38,6 +41,11 @@ std::string_view CsvRecords::Cell(std::size_t index) const {
 }
 
 void CsvRecords::AddCell(std::string_view text) {
+    // Four bytes of offset hold any text that an import reads (at most
+    // 10 MB, 30 MB as UTF-8).
+    if (m_text.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("CSV text beyond 4 GB");
+    }
     m_text += text;
     m_cellEnds.push_back(static_cast<std::uint32_t>(m_text.size()));
 }
