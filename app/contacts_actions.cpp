@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "app/import_preview_dialog.h"
+#include "app/import_progress.h"
 #include "app/message_boxes.h"
 #include "app/printout_layout.h"
 #include "app/printout_painter.h"
@@ -99,7 +100,12 @@ void ContactsActions::ImportContacts() {
     }
     contacts::ImportSource source;
     try {
-        source = contacts::ReadImportFile(FileName(path));
+        ImportProgress progress(&m_form, QFileInfo(path).fileName());
+        source = contacts::ReadImportFile(FileName(path), [&progress](size_t done, size_t total) {
+            return progress.Tell(done, total);
+        });
+    } catch (const contacts::ImportCancelled&) {
+        return;  // the user's own "Anuluj": nothing to say
     } catch (const contacts::ImportError& error) {
         // The reason is the reader's; the box names the file as well.
         m_boxes.ShowError(QStringLiteral("Nie można zaimportować pliku %1\n%2")

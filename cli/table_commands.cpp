@@ -347,8 +347,8 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         if (!row.source.kind.empty()) {
             name += " " + row.source.kind;
         }
-        environment.err << "pominięto: " << EscapedText(name) << " "
-                        << EscapedText(row.source.number) << ": "
+        environment.err << "pominięto: " << EscapedText(contacts::ShownText(name)) << " "
+                        << EscapedText(contacts::ShownText(row.source.number)) << ": "
                         << (row.Storable() ? "brak wolnej pozycji" : contacts::FlagsText(row.flags))
                         << "\n";
     }
