@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "app/import_preview_dialog.h"
+#include "app/import_progress.h"
 #include "app/message_boxes.h"
 #include "app/printout_layout.h"
 #include "app/printout_painter.h"
@@ -23,6 +24,7 @@
 #include "storage/data_file.h"
 #include "storage/export_file.h"
 #include "storage/in_out_error.h"
+#include "storage/system_error.h"
 #include "storage/table_copies.h"
 
 namespace app {
@@ -98,7 +100,12 @@ void ContactsActions::ImportContacts() {
     }
     contacts::ImportSource source;
     try {
-        source = contacts::ReadImportFile(FileName(path));
+        ImportProgress progress(&m_form, QFileInfo(path).fileName());
+        source = contacts::ReadImportFile(FileName(path), [&progress](size_t done, size_t total) {
+            return progress.Tell(done, total);
+        });
+    } catch (const contacts::ImportCancelled&) {
+        return;  // the user's own "Anuluj": nothing to say
     } catch (const contacts::ImportError& error) {
         // The reason is the reader's; the box names the file as well.
         m_boxes.ShowError(QStringLiteral("Nie można zaimportować pliku %1\n%2")
@@ -143,8 +150,8 @@ void ContactsActions::WriteExport(const QString& path, const std::string& conten
                               .arg(Shown(path), QString::fromStdString(refused.what()))
                               .toStdString());
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(QStringLiteral("Nie udało się zapisać pliku %1\n(%2).")
-                              .arg(Shown(path), QString::fromStdString(error.what()))
+        m_boxes.ShowError(QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
+                              .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
                               .toStdString());
     }
 }
@@ -228,9 +235,9 @@ void ContactsActions::RestoreFromCopy() {
                      RestoreCopyDialog::TimeText(chosen->time)),
             [&changed, &chosen, this] { changed = storage::RestoreCopy(*chosen, m_form.Table()); });
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać kopii %1\n(%2).")
+        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać kopii %1:\n%2.")
                               .arg(Shown(QString::fromStdString(chosen->path)),
-                                   QString::fromStdString(error.what()))
+                                   QString::fromStdString(storage::ReasonText(error)))
                               .toStdString());
         return;
     }

@@ -32,10 +32,13 @@ QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What the file holds, a line's worth of each: a file may give a cell of
+// megabytes.
 QString FromFileText(const PlanRow& row) {
-    QString text = Utf8(row.source.description);
+    QString text = Utf8(contacts::ShownText(row.source.description));
     if (!row.source.number.empty()) {
-        text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + Utf8(row.source.number);
+        text += (text.isEmpty() ? QString() : QStringLiteral("  ")) +
+                Utf8(contacts::ShownText(row.source.number));
     }
     return text;
 }

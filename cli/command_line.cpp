@@ -2,53 +2,126 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "phonebook/escaped_text.h"
 
 namespace cli {
 
+namespace {
+
+// Each command's usage and what it does, as --help and "COMMAND --help"
+// give them.
+struct CommandHelp {
+    const char* name;
+    const char* text;
+};
+
+const CommandHelp kCommands[] = {
+    {"check",
+     "  check [PLIK | -]\n"
+     "      Sprawdza, czy każda pozycja pliku (domyślnie dane.dat; „-” – standardowe\n"
+     "      wejście) mieści się w ograniczeniach urządzenia. Każda pozycja, która się\n"
+     "      nie mieści, to jeden wiersz na standardowym wyjściu błędów, podsumowanie\n"
+     "      trafia na standardowe wyjście; kod wyjścia 1 mówi, że któraś się nie\n"
+     "      mieści. Potok, urządzenie, folder i pusty plik to błąd pliku (kod 3).\n"},
+    {"send",
+     "  send --port NAZWA [--quiet] [PLIK]\n"
+     "      Programuje urządzenie: wysyła wszystkie 128 pozycji pliku (domyślnie\n"
+     "      dane.dat) przez port NAZWA, jedną co pół sekundy, w około 64 s. NAZWA to\n"
+     "      dowolny port: COM1, COM2, COM3, COM12 (bez względu na wielkość liter),\n"
+     "      a w systemie Linux także nazwa urządzenia (ttyUSB0) albo ścieżka\n"
+     "      (/dev/ttyUSB0, /dev/serial/by-id/...). Postęp trafia na standardowe\n"
+     "      wyjście błędów: na terminalu jeden odświeżany wiersz, poza terminalem\n"
+     "      jeden wiersz na każdą wysłaną pozycję; --quiet wypisuje tylko błędy.\n"
+     "      Ctrl+C przerywa programowanie.\n"},
+    {"import",
+     "  import PLIK | - [--into DANE] [--from N | --replace] [--columns OPIS,NUMER]\n"
+     "      Dopisuje kontakty z pliku vCard (.vcf) albo CSV („-” – ze standardowego\n"
+     "      wejścia, najwyżej 10 MB) do tabeli z pliku DANE (domyślnie dane.dat)\n"
+     "      i zapisuje ją: w wolne pozycje od pierwszej wolnej, od pozycji N\n"
+     "      (--from, 0-127) albo w miejsce całej tabeli (--replace). W pliku CSV\n"
+     "      o nieznanych nagłówkach --columns wskazuje numery kolumn (od 1) opisu\n"
+     "      i numeru telefonu. Każda zapisana pozycja to wiersz na standardowym\n"
+     "      wyjściu; pominięte kontakty i podsumowanie trafiają na standardowe\n"
+     "      wyjście błędów.\n"},
+    {"export",
+     "  export [PLIK] --csv WYJŚCIE | --vcard WYJŚCIE [--all]\n"
+     "      Zapisuje tabelę z pliku (domyślnie dane.dat) jako CSV (UTF-8, średniki)\n"
+     "      albo jako wizytówki vCard 3.0; --all dołącza do CSV także puste pozycje.\n"
+     "      WYJŚCIE „-” to standardowe wyjście.\n"},
+    {"ports",
+     "  ports\n"
+     "      Wypisuje porty szeregowe komputera (w systemie Windows), adaptery USB\n"
+     "      na początku; kod wyjścia 1, gdy nie znalazł żadnego albo, jak w systemie\n"
+     "      Linux, nie wyszukuje portów.\n"},
+};
+
+const char kHelpHead[] =
+    "Programator elektronicznej książki telefonicznej, wiersz poleceń\n"
+    "\n"
+    "Użycie: programator-cli POLECENIE [OPCJE]\n"
+    "        programator-cli POLECENIE --help\n";
+
+std::string ExitCodesText() {
+    std::string text = "Kody wyjścia:\n";
+    for (const ExitCodeRow& row : ExitCodeTable()) {
+        std::string code = std::to_string(row.code);
+        code.resize(5, ' ');
+        text += "  " + code + row.meaning + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+const std::vector<ExitCodeRow>& ExitCodeTable() {
+    static const std::vector<ExitCodeRow> table = {
+        {Success, "powodzenie"},
+        {Failure,
+         "pozycja poza ograniczeniami (check), programowanie niedokończone (send), "
+         "pominięte kontakty (import), brak portów (ports)"},
+        {WrongUsage, "błędne wywołanie"},
+        {FileError,
+         "błąd pliku: nie można go odczytać ani zapisać albo to nie plik danych "
+         "czy kontaktów"},
+        {PortFailure, "nie można otworzyć albo ustawić portu"},
+        {Interrupted,
+         "przerwane (Ctrl+C, SIGINT, SIGTERM): nic nie zapisano, chyba że zapis "
+         "już się zakończył"},
+    };
+    return table;
+}
+
 std::string HelpText() {
-    return "Programator elektronicznej książki telefonicznej, wiersz poleceń\n"
-           "\n"
-           "Użycie: programator-cli POLECENIE [OPCJE]\n"
-           "\n"
-           "Polecenia:\n"
-           "  check [PLIK]\n"
-           "      Sprawdza, czy każda pozycja pliku (domyślnie dane.dat) mieści się\n"
-           "      w ograniczeniach urządzenia; podaje pierwszą pozycję, która się nie mieści.\n"
-           "  send --port NAZWA [PLIK]\n"
-           "      Programuje urządzenie: wysyła wszystkie 128 pozycji pliku (domyślnie\n"
-           "      dane.dat) przez port NAZWA (COM1, COM2, COM3 albo inna nazwa portu,\n"
-           "      w systemie Linux także ścieżka, np. /dev/ttyUSB0), jedną co pół sekundy,\n"
-           "      w około 64 s. Każda wysłana pozycja to jeden wiersz na standardowym\n"
-           "      wyjściu błędów. Ctrl+C przerywa programowanie.\n"
-           "  import PLIK [--into DANE] [--from N | --replace] [--columns OPIS,NUMER]\n"
-           "      Dopisuje kontakty z pliku vCard (.vcf) albo CSV do tabeli z pliku DANE\n"
-           "      (domyślnie dane.dat) i zapisuje ją: w wolne pozycje od pierwszej wolnej,\n"
-           "      od pozycji N (--from) albo w miejsce całej tabeli (--replace). W pliku\n"
-           "      CSV o nieznanych nagłówkach --columns wskazuje numery kolumn (od 1)\n"
-           "      opisu i numeru telefonu.\n"
-           "  export [PLIK] --csv WYJŚCIE | --vcard WYJŚCIE [--all]\n"
-           "      Zapisuje tabelę z pliku (domyślnie dane.dat) jako CSV (UTF-8, średniki)\n"
-           "      albo jako wizytówki vCard 3.0; --all dołącza do CSV także puste pozycje.\n"
-           "  ports\n"
-           "      Wypisuje porty szeregowe komputera (w systemie Windows), adaptery USB\n"
-           "      na początku.\n"
-           "\n"
-           "Opcje ogólne:\n"
-           "  -h, --help     ten opis\n"
-           "  --version      wersja programu\n"
-           "\n"
-           "Przed każdym zapisem, który zmienia plik danych, i po każdym programowaniu\n"
-           "program zachowuje kopię pliku w folderze kopii użytkownika (w systemie Linux\n"
-           "~/.local/share/programator/kopie, w systemie Windows\n"
-           "%LOCALAPPDATA%\\Programator\\kopie).\n"
-           "\n"
-           "Kod wyjścia: 0 – powodzenie, 1 – pozycja poza ograniczeniami, programowanie\n"
-           "niedokończone albo pominięte kontakty, 2 – błędne wywołanie, 3 – błąd pliku,\n"
-           "4 – nie można otworzyć portu.\n";
+    std::string text = kHelpHead;
+    text += "\nPolecenia:\n";
+    for (const CommandHelp& command : kCommands) {
+        text += command.text;
+    }
+    text +=
+        "\n"
+        "Opcje ogólne:\n"
+        "  -h, --help     ten opis (po poleceniu: opis polecenia)\n"
+        "  --version      wersja programu\n"
+        "\n"
+        "Przed każdym zapisem, który zmienia plik danych, i po każdym programowaniu\n"
+        "program zachowuje kopię pliku w folderze kopii użytkownika (w systemie Linux\n"
+        "~/.local/share/programator/kopie, w systemie Windows\n"
+        "%LOCALAPPDATA%\\Programator\\kopie).\n"
+        "\n";
+    return text + ExitCodesText();
+}
+
+std::string CommandHelpText(const std::string& name) {
+    for (const CommandHelp& command : kCommands) {
+        if (name == command.name) {
+            return "Użycie:\n" + std::string(command.text) + "\n" + ExitCodesText();
+        }
+    }
+    return {};
 }
 
 int Usage(Environment& environment, const std::string& problem) {
-    environment.err << "programator-cli: " << problem << "\n"
+    environment.err << "programator-cli: " << phonebook::EscapedText(problem) << "\n"
                     << "Opis użycia: programator-cli --help\n";
     return WrongUsage;
 }
@@ -68,11 +141,18 @@ int Run(const std::vector<std::string>& arguments, Environment& environment) {
         environment.out << "programator-cli 2.0\n";
         return Success;
     }
+    for (const std::string& word : rest) {
+        const std::string help = CommandHelpText(command);
+        if ((word == "--help" || word == "-h") && !help.empty()) {
+            environment.out << help;
+            return Success;
+        }
+    }
     if (command == "check") {
         return CheckCommand(CommandWords(rest, {}, {}), environment);
     }
     if (command == "send") {
-        return SendCommand(CommandWords(rest, {"--port"}, {}), environment);
+        return SendCommand(CommandWords(rest, {"--port"}, {"--quiet"}), environment);
     }
     if (command == "import") {
         return ImportCommand(CommandWords(rest, {"--into", "--from", "--columns"}, {"--replace"}),

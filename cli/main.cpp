@@ -2,6 +2,7 @@
 // programator-cli: the command line's thin entry. It hands the words, the
 // system's serial ports and the user's copies folder to cli::Run.
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,18 +14,64 @@
 #include "storage/table_copies.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+#else
+#include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
+#ifdef _WIN32
+HANDLE g_mainThread = nullptr;
+
+// Ctrl+C, Ctrl+Break and the console's closing, on a thread of their own:
+// the commands see the mark at their next step, and a read of the standard
+// input that waits is cancelled so that they get there.
+BOOL WINAPI OnConsoleControl(DWORD) {
+    g_interrupted = 1;
+    if (g_mainThread != nullptr) {
+        ::CancelSynchronousIo(g_mainThread);
+    }
+    return TRUE;
+}
+
+void CatchInterrupts() {
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
+                      &g_mainThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+bool ErrorIsTerminal() {
+    return ::_isatty(::_fileno(stderr)) != 0;
+}
+#else
 extern "C" void OnInterrupt(int) {
     g_interrupted = 1;
 }
+
+// SIGINT and SIGTERM only mark the wish to stop; without SA_RESTART a
+// call that waits (a write into a full pipe) returns, so that the commands
+// see it at their next step.
+void CatchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool ErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) != 0;
+}
+#endif
 
 // The words after the program's name, UTF-8. Windows hands a program its
 // command line in the system's code page; its UTF-16 form has every name.
@@ -56,15 +103,17 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // The texts are UTF-8; the console shows them so.
+    // The texts are UTF-8; the console shows them so. The exports written to
+    // the standard output keep their CR LF as they are.
     SetConsoleOutputCP(CP_UTF8);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
 #endif
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    CatchInterrupts();
     storage::TableCopies copies;
     cli::Environment environment{std::cout, std::cerr, device::SystemSerialLayer(),
                                  device::SystemDeviceFolder(), copies};
     environment.interrupted = [] { return g_interrupted != 0; };
+    environment.errIsTerminal = ErrorIsTerminal();
 #ifdef _WIN32
     environment.ports = &device::SystemPortList();
 #endif

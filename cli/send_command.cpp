@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole programming run without the window: the same run, paced by the
-// command line itself, its progress one line per record.
+// command line itself, its progress one line per record, or one line that
+// rewrites itself on a terminal.
 #include <thread>
 
 #include "cli/commands.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"
+#include "phonebook/escaped_text.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/slot_limits.h"
 #include "storage/data_file.h"
 #include "storage/in_out_error.h"
+#include "storage/system_error.h"
 #include "storage/table_copies.h"
 
 namespace cli {
@@ -23,15 +27,45 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// A text of the run on one line, the port's name in it escaped: a name may
+// hold a line break or a terminal's control characters, which would
+// otherwise reach the terminal as they are.
+std::string Shown(std::string text, const std::string& port) {
+    if (phonebook::HasControlCharacters(port)) {
+        const std::string escaped = phonebook::EscapedText(port);
+        for (std::size_t at = text.find(port); at != std::string::npos;
+             at = text.find(port, at + escaped.size())) {
+            text.replace(at, port.size(), escaped);
+        }
+    }
+    return phonebook::EscapedText(OneLine(text));
+}
+
+// How a run's progress is shown.
+enum class Progress {
+    None,      // --quiet: errors only
+    Lines,     // one line per record, for a file or a pipe
+    Rewritten  // one line that rewrites itself, on a terminal
+};
+
 // What the run shows in the window, as lines: each record sent, what went
 // wrong, and whether the run came to its end.
 class StreamRunWindow : public device::RunWindow {
 public:
-    explicit StreamRunWindow(std::ostream& err) : m_err(err) {}
+    StreamRunWindow(std::ostream& err, Progress progress, std::string port)
+        : m_err(err), m_progress(progress), m_port(std::move(port)) {}
     void SetProgress(const std::string& text) override {
-        if (!text.empty()) {
+        if (text.empty()) {
+            return;
+        }
+        m_lastSent = std::stoi(text);
+        if (m_progress == Progress::Lines) {
             m_err << "Wysłano pozycję " << text << "\n" << std::flush;
-            m_lastSent = std::stoi(text);
+        } else if (m_progress == Progress::Rewritten) {
+            // The line only grows, so nothing of the last one stays behind.
+            m_err << "\rWysłano pozycję " << text << " (" << m_lastSent + 1 << " ze "
+                  << phonebook::SlotCount << ")" << std::flush;
+            m_lineOpen = true;
         }
     }
     void SetStatus(const std::string& text) override {
@@ -43,19 +77,30 @@ public:
     bool StartTimer() override { return true; }
     void StopTimer() override {}
     void ReportError(const std::string& text, const std::string& details) override {
-        m_err << "programator-cli: błąd: " << OneLine(text);
+        EndLine();
+        m_err << "programator-cli: błąd: " << Shown(text, m_port);
         if (!details.empty()) {
-            m_err << " (" << OneLine(details) << ")";
+            m_err << " (" << Shown(details, m_port) << ")";
         }
         m_err << "\n";
     }
 
+    // Ends the rewritten line, so that what follows starts a line of its own.
+    void EndLine() {
+        if (m_lineOpen) {
+            m_err << "\n";
+            m_lineOpen = false;
+        }
+    }
     bool Ended() const { return m_ended; }
     int LastSent() const { return m_lastSent; }
 
 private:
     std::ostream& m_err;
+    Progress m_progress;
+    std::string m_port;
     bool m_ended = false;
+    bool m_lineOpen = false;
     int m_lastSent = -1;
 };
 
@@ -78,12 +123,18 @@ int SendCommand(const CommandWords& words, Environment& environment) {
     try {
         storage::LoadTable(table, fileName);
     } catch (const storage::InOutError& error) {
-        environment.err << "programator-cli: nie można odczytać pliku " << fileName << ": "
-                        << error.what() << "\n";
+        environment.err << "programator-cli: "
+                        << storage::FileErrorText(error, phonebook::FileAction::Read, fileName)
+                        << "\n";
         return FileError;
     }
 
-    StreamRunWindow window(environment.err);
+    const bool quiet = words.Flag("--quiet");
+    StreamRunWindow window(environment.err,
+                           quiet                       ? Progress::None
+                           : environment.errIsTerminal ? Progress::Rewritten
+                                                       : Progress::Lines,
+                           *port);
     bool interrupted = false;
     {
         device::ProgrammingRun run(environment.serial, environment.deviceFolder, window);
@@ -95,9 +146,12 @@ int SendCommand(const CommandWords& words, Environment& environment) {
             return PortFailure;
         }
         run.Start();
-        environment.err << "Programowanie przez port " << *port << ": 128 pozycji, około "
-                        << (128 * environment.recordInterval.count() + 999) / 1000 << " s\n"
-                        << std::flush;
+        if (!quiet) {
+            environment.err << "Programowanie przez port " << phonebook::EscapedText(*port)
+                            << ": 128 pozycji, około "
+                            << (128 * environment.recordInterval.count() + 999) / 1000 << " s\n"
+                            << std::flush;
+        }
         auto next = std::chrono::steady_clock::now() + environment.recordInterval;
         while (run.Running()) {
             std::this_thread::sleep_until(next);
@@ -109,6 +163,7 @@ int SendCommand(const CommandWords& words, Environment& environment) {
             next += environment.recordInterval;
         }
     }
+    window.EndLine();
     if (interrupted) {
         environment.copies.KeepInterrupted(table, window.LastSent(), fileName);
         environment.err << "Programowanie przerwane"
@@ -118,12 +173,17 @@ int SendCommand(const CommandWords& words, Environment& environment) {
                         << "\n";
     } else if (window.Ended()) {
         environment.copies.KeepSent(table, fileName);
-        environment.err << device::ProgrammingEndStatus << "\n";
+        if (!quiet) {
+            environment.err << device::ProgrammingEndStatus << "\n";
+        }
     }
     if (const auto message = environment.copies.TakeFailureMessage()) {
         environment.err << "programator-cli: uwaga: " << OneLine(*message) << "\n";
     }
-    return window.Ended() && !interrupted ? Success : Failure;
+    if (interrupted) {
+        return Interrupted;
+    }
+    return window.Ended() ? Success : Failure;
 }
 
 }  // namespace cli

@@ -9,20 +9,36 @@
 #include "contacts/import_source.h"
 #include "device/port_list.h"
 #include "device/run_messages.h"
+#include "phonebook/escaped_text.h"
 #include "phonebook/parse_integer.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/polish_plural.h"
 #include "phonebook/slot_limits.h"
 #include "phonebook/windows1250.h"
 #include "storage/data_file.h"
 #include "storage/file_identity.h"
 #include "storage/in_out_error.h"
+#include "storage/input_bytes.h"
+#include "storage/system_error.h"
 #include "storage/table_copies.h"
 
 namespace cli {
 namespace {
 
+using phonebook::Counted;
+using phonebook::CountOf;
+using phonebook::EscapedText;
+using phonebook::FileAction;
 using phonebook::PhoneBookTable;
 using phonebook::windows1250::ToUtf8;
+
+// The name that stands for the standard input and output.
+const char kStandardStream[] = "-";
+
+// A file's name in a message: escaped, and "-" said in words.
+std::string ShownFile(const std::string& fileName) {
+    return fileName == kStandardStream ? "standardowe wejście" : EscapedText(fileName);
+}
 
 // A box's text on one line.
 std::string OneLine(std::string text) {
@@ -35,23 +51,124 @@ std::string OneLine(std::string text) {
 }
 
 bool IsMissingFile(const storage::InOutError& error) {
-    return storage::InOutErrorMessage(error.ErrorCode()) == "File not found";
+    return storage::ReasonOfSystemError(error.ErrorCode()) == phonebook::SystemReason::NoSuchFile;
 }
 
-// Loads the data file; false after telling why it could not be read.
-bool Load(PhoneBookTable& table, const std::string& fileName, Environment& environment,
-          bool missingIsEmpty = false) {
+void TellFileError(Environment& environment, const storage::InOutError& error, FileAction action,
+                   const std::string& fileName) {
+    environment.err << "programator-cli: " << storage::FileErrorText(error, action, fileName)
+                    << "\n";
+}
+
+int TellInterrupted(Environment& environment, const std::string& written = {}) {
+    environment.err << "programator-cli: przerwano; "
+                    << (written.empty() ? std::string("nic nie zapisano")
+                                        : "plik " + EscapedText(written) + " był już zapisany")
+                    << "\n";
+    return Interrupted;
+}
+
+// Why a table is not read from the name at all: a pipe or a device gives no
+// table (a pipe without a writer would read as an empty one), and an empty
+// file is no data file. Empty where the name leads to a file worth reading,
+// or to nothing (the load then says why).
+std::string NoTableFileReason(const std::string& fileName) {
+    const std::string shown = EscapedText(fileName);
+    const storage::InputKind input = storage::KindOfInput(fileName);
+    switch (input.kind) {
+        case storage::InputKind::Kind::Missing:
+            return {};
+        case storage::InputKind::Kind::RegularFile:
+            return input.size == 0 ? "plik " + shown + " jest pusty" : std::string();
+        case storage::InputKind::Kind::Folder:
+            return shown + " jest folderem, a nie plikiem";
+        case storage::InputKind::Kind::Pipe:
+            return shown + " to potok (FIFO), a nie plik danych";
+        case storage::InputKind::Kind::Device:
+            return shown + " to urządzenie, a nie plik danych";
+        case storage::InputKind::Kind::Other:
+            break;
+    }
+    return shown + " nie jest zwykłym plikiem";
+}
+
+// Loads the table of a command from the data file, or from the standard
+// input for "-": Success, or the exit code after telling why not.
+int Load(PhoneBookTable& table, const std::string& fileName, Environment& environment) {
+    try {
+        if (fileName == kStandardStream) {
+            const auto bytes =
+                environment.readStandardInput(storage::MaxTableFileBytes, environment.interrupted);
+            if (!bytes) {
+                return TellInterrupted(environment);
+            }
+            if (bytes->empty()) {
+                environment.err << "programator-cli: standardowe wejście jest puste\n";
+                return FileError;
+            }
+            storage::LoadTableBytes(table, *bytes, "standardowe wejście");
+            return Success;
+        }
+        if (const std::string reason = NoTableFileReason(fileName); !reason.empty()) {
+            environment.err << "programator-cli: " << reason << "\n";
+            return FileError;
+        }
+        storage::LoadTable(table, fileName);
+        return Success;
+    } catch (const storage::InOutError& error) {
+        TellFileError(environment, error, FileAction::Read, fileName);
+        return FileError;
+    }
+}
+
+// The table that an import adds to: a data file not there yet is an empty
+// one.
+bool LoadImportTarget(PhoneBookTable& table, const std::string& fileName,
+                      Environment& environment) {
     try {
         storage::LoadTable(table, fileName);
         return true;
     } catch (const storage::InOutError& error) {
-        if (missingIsEmpty && IsMissingFile(error)) {
+        if (IsMissingFile(error)) {
             return true;
         }
-        environment.err << "programator-cli: nie można odczytać pliku " << fileName << ": "
-                        << error.what() << "\n";
+        TellFileError(environment, error, FileAction::Read, fileName);
         return false;
     }
+}
+
+// The contacts file's bytes, from the file or from the standard input for
+// "-", bounded as the import bounds a file; nullopt after telling why not,
+// with the exit code in `code`.
+std::optional<std::string> ReadContacts(const std::string& fileName, Environment& environment,
+                                        int& code) {
+    code = FileError;
+    try {
+        if (fileName == kStandardStream) {
+            auto bytes =
+                environment.readStandardInput(contacts::MaxImportFileSize, environment.interrupted);
+            if (!bytes) {
+                code = TellInterrupted(environment);
+            }
+            return bytes;
+        }
+        return storage::ReadInputFile(fileName, contacts::MaxImportFileSize);
+    } catch (const storage::InOutError& error) {
+        TellFileError(environment, error, FileAction::Read, fileName);
+        return std::nullopt;
+    }
+}
+
+// The contacts that the rows come from: a contact with several numbers
+// brings them one after another, each with its kind.
+int ContactCount(const std::vector<contacts::SourceRow>& rows) {
+    int count = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool sameContact = i > 0 && !rows[i].kind.empty() && !rows[i - 1].kind.empty() &&
+                                 rows[i].description == rows[i - 1].description;
+        count += sameContact ? 0 : 1;
+    }
+    return count;
 }
 
 int FilledSlots(const PhoneBookTable& table) {
@@ -103,11 +220,24 @@ int CheckCommand(const CommandWords& words, Environment& environment) {
         return WrongUsage;
     }
     PhoneBookTable table;
-    if (!Load(table, *fileName, environment)) {
-        return FileError;
+    if (const int code = Load(table, *fileName, environment); code != Success) {
+        return code;
     }
-    if (const auto beyond = phonebook::FindSlotBeyondLimits(table)) {
-        environment.out << OneLine(device::SlotBeyondLimitsMessage(*beyond)) << "\n";
+    if (environment.interrupted()) {
+        return TellInterrupted(environment);
+    }
+    int beyond = 0;
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        const phonebook::SlotFault fault =
+            phonebook::CheckSlot(table.GetSlotDescription(p), table.GetSlotNumber(p));
+        if (fault != phonebook::SlotFault::None) {
+            environment.err << OneLine(device::SlotBeyondLimitsMessage({p, fault})) << "\n";
+            ++beyond;
+        }
+    }
+    if (beyond > 0) {
+        environment.out << "Poza ograniczeniami urządzenia: " << CountOf(beyond, Counted::Slot)
+                        << " ze 128 (wypełnionych: " << FilledSlots(table) << ")\n";
         return Failure;
     }
     environment.out << "Wszystkie pozycje mieszczą się w ograniczeniach urządzenia"
@@ -142,24 +272,43 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         }
     }
     const std::string into = words.Option("--into").value_or(storage::DataFileName);
+    const std::string& contactsFile = words.Rest().front();
 
-    PhoneBookTable table;
-    if (!Load(table, into, environment, true)) {
-        return FileError;
-    }
     contacts::ImportSource source;
-    try {
-        source = contacts::ReadImportFile(words.Rest().front());
-    } catch (const contacts::ImportError& error) {
-        environment.err << "programator-cli: " << words.Rest().front() << ": "
-                        << OneLine(error.what()) << "\n";
-        return FileError;
+    {
+        int code = FileError;
+        const auto bytes = ReadContacts(contactsFile, environment, code);
+        if (!bytes) {
+            return code;
+        }
+        try {
+            source = contacts::ReadImportBytes(*bytes);
+        } catch (const contacts::ImportError& error) {
+            environment.err << "programator-cli: " << ShownFile(contactsFile) << ": "
+                            << OneLine(error.what()) << "\n";
+            return FileError;
+        }
     }
-    std::vector<contacts::SourceRow> rows = source.rows;
     if (columns) {
         if (source.records.empty()) {
             return Usage(environment, "--columns dotyczy tylko plików CSV");
         }
+        const auto count = static_cast<int>(source.columnNames.size());
+        if (columns->first >= count || columns->second >= count) {
+            return Usage(environment, "--columns " + *words.Option("--columns") +
+                                          ": kolumn w pliku " + ShownFile(contactsFile) + " jest " +
+                                          std::to_string(count));
+        }
+    }
+    if (environment.interrupted()) {
+        return TellInterrupted(environment);
+    }
+    PhoneBookTable table;
+    if (!LoadImportTarget(table, into, environment)) {
+        return FileError;
+    }
+    std::vector<contacts::SourceRow> rows = source.rows;
+    if (columns) {
         rows = contacts::RowsFromColumns(source, columns->first, columns->second);
     } else if (source.format == contacts::SourceFormat::OtherCsv) {
         if (source.descriptionColumn < 0 || source.numberColumn < 0) {
@@ -170,8 +319,9 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         auto name = [&source](int column) {
             return source.columnNames[static_cast<std::size_t>(column)];
         };
-        environment.err << "Kolumny: opis – „" << name(source.descriptionColumn) << "”, numer – „"
-                        << name(source.numberColumn) << "” (inne wskazuje opcja --columns)\n";
+        environment.err << "Kolumny: opis – „" << EscapedText(name(source.descriptionColumn))
+                        << "”, numer – „" << EscapedText(name(source.numberColumn))
+                        << "” (inne wskazuje opcja --columns)\n";
     }
 
     contacts::ImportPlan plan(table, rows);
@@ -197,7 +347,8 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         if (!row.source.kind.empty()) {
             name += " " + row.source.kind;
         }
-        environment.err << "pominięto: " << name << " " << row.source.number << ": "
+        environment.err << "pominięto: " << EscapedText(contacts::ShownText(name)) << " "
+                        << EscapedText(contacts::ShownText(row.source.number)) << ": "
                         << (row.Storable() ? "brak wolnej pozycji" : contacts::FlagsText(row.flags))
                         << "\n";
     }
@@ -206,17 +357,24 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         environment.err << "Nie zapisano niczego: żaden kontakt nie trafił do tabeli\n";
         return Failure;
     }
+    if (environment.interrupted()) {
+        return TellInterrupted(environment);
+    }
     plan.Apply(table);
     try {
         storage::SaveTableKeepingCopy(table, environment.copies, into);
     } catch (const storage::InOutError& error) {
-        environment.err << "programator-cli: nie można zapisać pliku " << into << ": "
-                        << error.what() << "\n";
+        TellFileError(environment, error, FileAction::Write, into);
         return FileError;
     }
     TellCopyFailure(environment);
-    environment.err << "Zapisano " << into << ": " << plan.PlacedCount() << " z "
-                    << plan.Rows().size() << " kontaktów\n";
+    environment.err << "Zapisano " << EscapedText(into) << ": "
+                    << CountOf(plan.PlacedCount(), Counted::Slot) << " (w pliku kontaktów "
+                    << CountOf(ContactCount(rows), Counted::Contact) << ", "
+                    << CountOf(static_cast<long long>(rows.size()), Counted::Number) << ")\n";
+    if (environment.interrupted()) {
+        return TellInterrupted(environment, into);
+    }
     return allStored ? Success : Failure;
 }
 
@@ -237,10 +395,23 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
         return WrongUsage;
     }
     PhoneBookTable table;
-    if (!Load(table, *fileName, environment)) {
-        return FileError;
+    if (const int code = Load(table, *fileName, environment); code != Success) {
+        return code;
     }
     const std::string& out = csv ? *csv : *vcard;
+    if (environment.interrupted()) {
+        return TellInterrupted(environment);
+    }
+    if (out == kStandardStream) {
+        environment.out << (csv ? contacts::FormatCsvExport(table, words.Flag("--all"))
+                                : contacts::FormatVCardExport(table))
+                        << std::flush;
+        if (!environment.out) {
+            environment.err << "programator-cli: nie można pisać na standardowe wyjście\n";
+            return FileError;
+        }
+        return Success;
+    }
     // The export written over the data file it was made from would leave
     // the table in no file at all.
     if (storage::NamesTheFile(out, *fileName)) {
@@ -253,11 +424,14 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
             contacts::WriteVCardExport(table, out);
         }
     } catch (const storage::InOutError& error) {
-        environment.err << "programator-cli: nie można zapisać pliku " << out << ": "
-                        << error.what() << "\n";
+        TellFileError(environment, error, FileAction::Write, out);
         return FileError;
     }
-    environment.err << "Zapisano " << out << ": " << FilledSlots(table) << " pozycji\n";
+    environment.err << "Zapisano " << EscapedText(out) << ": "
+                    << CountOf(FilledSlots(table), Counted::Slot) << "\n";
+    if (environment.interrupted()) {
+        return TellInterrupted(environment, out);
+    }
     return Success;
 }
 
@@ -280,13 +454,19 @@ int PortsCommand(const CommandWords& words, Environment& environment) {
     }
     device::SortPorts(ports);
     for (const device::ListedPort& port : ports) {
-        std::string row = device::PortRowText(port);
-        // The stable name, on a line of its own in the chooser, indented here.
-        for (std::size_t at = row.find('\n'); at != std::string::npos;
-             at = row.find('\n', at + 1)) {
-            row.insert(at + 1, "    ");
+        const std::string row = device::PortRowText(port);
+        // The stable name, on a line of its own in the chooser, indented
+        // here; whatever else the system's names hold is shown escaped.
+        std::string shown;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = row.find('\n', start);
+            shown += (start == 0 ? "" : "\n    ") + EscapedText(row.substr(start, end - start));
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
         }
-        environment.out << row << "\n";
+        environment.out << shown << "\n";
     }
     return Success;
 }

@@ -61,8 +61,13 @@ NumberKind KindOfLabel(const std::string& label) {
     return NumberKind::Other;
 }
 
-void AppendContactRows(std::vector<SourceRow>& rows, const std::string& name,
+void AppendContactRows(std::vector<SourceRow>& rows, const std::string& fullName,
                        const std::vector<ContactNumber>& numbers, std::optional<int> position) {
+    if (rows.size() + numbers.size() > MaxImportRows) {
+        throw ImportError("Plik ma więcej niż " + std::to_string(MaxImportRows) +
+                          " numerów telefonu;\nimport przyjmuje najwyżej tyle");
+    }
+    const std::string name = KeptName(fullName);
     if (numbers.size() == 1) {
         rows.push_back({name, numbers.front().number, position, ""});
         return;
@@ -76,6 +81,12 @@ void AppendContactRows(std::vector<SourceRow>& rows, const std::string& name,
         }
         rows.push_back({name, number.number, position, kind});
     }
+}
+
+ImportError TooManyNumbers(const std::string& contact) {
+    return ImportError(
+        contact + " ma więcej niż " + std::to_string(MaxContactNumbers) +
+        " numerów telefonu;\nimport przyjmuje najwyżej tyle numerów jednego kontaktu");
 }
 
 }  // namespace contacts

@@ -25,11 +25,16 @@ struct ContactNumber {
     NumberKind kind = NumberKind::Other;
 };
 
-// One row per number of a contact, in order. With one number the row names
-// no kind; with several each names its kind, the second of a kind as
-// "kom. 2".
+// One row per number of a contact, in order, the name kept as KeptName
+// keeps it. With one number the row names no kind; with several each names
+// its kind, the second of a kind as "kom. 2". Raises ImportError when the
+// rows would be more than MaxImportRows.
 void AppendContactRows(std::vector<SourceRow>& rows, const std::string& name,
                        const std::vector<ContactNumber>& numbers,
                        std::optional<int> position = std::nullopt);
+
+// The refusal of a contact with more than MaxContactNumbers numbers;
+// `contact` says which ("Wizytówka z wiersza 12").
+ImportError TooManyNumbers(const std::string& contact);
 
 }  // namespace contacts

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 #include "contacts/contact_rows.h"
 #include "contacts/import_plan.h"
@@ -12,9 +14,9 @@
 namespace contacts {
 namespace {
 
-using Record = std::vector<std::string>;
+using Record = CsvRecord;
 
-std::string Key(const std::string& header) {
+std::string Key(std::string_view header) {
     std::string key;
     for (char c : header) {
         key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
@@ -30,7 +32,7 @@ bool Contains(const std::string& text, const char* word) {
 
 class Headers {
 public:
-    explicit Headers(const Record& header) {
+    explicit Headers(const std::vector<std::string>& header) {
         for (const std::string& cell : header) {
             m_keys.push_back(Key(cell));
         }
@@ -50,14 +52,22 @@ private:
     std::vector<std::string> m_keys;
 };
 
-std::string Cell(const Record& record, std::optional<std::size_t> column) {
-    if (!column || *column >= record.size()) {
-        return "";
-    }
-    const std::string& cell = record[*column];
+std::string_view TrimmedView(std::string_view cell) {
     const std::size_t begin = cell.find_first_not_of(" \t");
     const std::size_t end = cell.find_last_not_of(" \t");
-    return begin == std::string::npos ? "" : cell.substr(begin, end - begin + 1);
+    return begin == std::string_view::npos ? std::string_view()
+                                           : cell.substr(begin, end - begin + 1);
+}
+
+std::string_view CellView(const Record& record, std::optional<std::size_t> column) {
+    if (!column || *column >= record.size()) {
+        return {};
+    }
+    return TrimmedView(record[*column]);
+}
+
+std::string Cell(const Record& record, std::optional<std::size_t> column) {
+    return std::string(CellView(record, column));
 }
 
 std::string Joined(std::initializer_list<std::string> words) {
@@ -71,7 +81,7 @@ std::string Joined(std::initializer_list<std::string> words) {
     return text;
 }
 
-std::string DigitsOf(const std::string& number) {
+std::string DigitsOf(std::string_view number) {
     std::string digits;
     for (char c : number) {
         if (c >= '0' && c <= '9') {
@@ -81,36 +91,48 @@ std::string DigitsOf(const std::string& number) {
     return digits;
 }
 
-// A number once per contact: Outlook repeats the main number under
-// "Primary Phone".
-void AddNumber(std::vector<ContactNumber>& numbers, const std::string& number, NumberKind kind) {
-    if (number.empty()) {
-        return;
-    }
-    const std::string digits = DigitsOf(number);
-    for (const ContactNumber& known : numbers) {
-        if (!digits.empty() && DigitsOf(known.number) == digits) {
+// The numbers of one contact, each once: Outlook repeats the main number
+// under "Primary Phone". At most MaxContactNumbers of them.
+class ContactNumbers {
+public:
+    // `record` is the contact's place among the file's contacts, from 1.
+    explicit ContactNumbers(std::size_t record) : m_record(record) {}
+
+    void Add(std::string_view number, NumberKind kind) {
+        if (number.empty()) {
             return;
         }
+        std::string digits = DigitsOf(number);
+        if (!digits.empty() && !m_digits.insert(std::move(digits)).second) {
+            return;
+        }
+        if (m_numbers.size() >= MaxContactNumbers) {
+            throw TooManyNumbers("Kontakt nr " + std::to_string(m_record) + " pliku CSV");
+        }
+        m_numbers.push_back({std::string(number), kind});
     }
-    numbers.push_back({number, kind});
-}
+    const std::vector<ContactNumber>& All() const { return m_numbers; }
+
+private:
+    std::size_t m_record;
+    std::vector<ContactNumber> m_numbers;
+    std::unordered_set<std::string> m_digits;
+};
 
 // Google's "Phone 1 - Value" may hold several numbers, " ::: " between them.
-std::vector<std::string> GoogleValues(const std::string& cell) {
-    std::vector<std::string> values;
+void AddGoogleValues(ContactNumbers& numbers, std::string_view cell, NumberKind kind) {
     std::size_t at = 0;
     for (;;) {
         const std::size_t next = cell.find(":::", at);
-        std::string value =
-            cell.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const std::string_view value =
+            cell.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
         const std::size_t begin = value.find_first_not_of(' ');
         const std::size_t end = value.find_last_not_of(' ');
-        if (begin != std::string::npos) {
-            values.push_back(value.substr(begin, end - begin + 1));
+        if (begin != std::string_view::npos) {
+            numbers.Add(value.substr(begin, end - begin + 1), kind);
         }
-        if (next == std::string::npos) {
-            return values;
+        if (next == std::string_view::npos) {
+            return;
         }
         at = next + 3;
     }
@@ -121,8 +143,7 @@ struct GooglePhone {
     std::size_t value;
 };
 
-bool ReadGoogle(const Headers& headers, const std::vector<Record>& records,
-                std::vector<SourceRow>& rows) {
+bool ReadGoogle(const Headers& headers, const CsvRecords& records, std::vector<SourceRow>& rows) {
     std::vector<GooglePhone> phones;
     for (int n = 1; n <= 50; ++n) {
         const std::string prefix = "phone " + std::to_string(n) + " - ";
@@ -142,7 +163,8 @@ bool ReadGoogle(const Headers& headers, const std::vector<Record>& records,
     const auto last = headers.Find({"last name", "family name"});
     const auto nickname = headers.Find({"nickname"});
     const auto organisation = headers.Find({"organization name", "organization 1 - name"});
-    for (const Record& record : records) {
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const Record record = records[r];
         std::string contact = Cell(record, name);
         if (contact.empty()) {
             contact = Joined({Cell(record, first), Cell(record, middle), Cell(record, last)});
@@ -153,15 +175,13 @@ bool ReadGoogle(const Headers& headers, const std::vector<Record>& records,
         if (contact.empty()) {
             contact = Cell(record, organisation);
         }
-        std::vector<ContactNumber> numbers;
+        ContactNumbers numbers(r + 1);
         for (const GooglePhone& phone : phones) {
             const NumberKind kind = KindOfLabel(Cell(record, phone.label));
-            for (const std::string& number : GoogleValues(Cell(record, phone.value))) {
-                AddNumber(numbers, number, kind);
-            }
+            AddGoogleValues(numbers, CellView(record, phone.value), kind);
         }
-        if (!numbers.empty()) {
-            AppendContactRows(rows, contact, numbers);
+        if (!numbers.All().empty()) {
+            AppendContactRows(rows, contact, numbers.All());
         }
     }
     return true;
@@ -172,8 +192,7 @@ bool IsOutlookPhoneColumn(const std::string& key) {
            Contains(key, "telefon") || Contains(key, "faks");
 }
 
-bool ReadOutlook(const Headers& headers, const std::vector<Record>& records,
-                 std::vector<SourceRow>& rows) {
+bool ReadOutlook(const Headers& headers, const CsvRecords& records, std::vector<SourceRow>& rows) {
     const auto first = headers.Find({"first name", "imię"});
     const auto last = headers.Find({"last name", "nazwisko"});
     if (!first || !last) {
@@ -191,7 +210,8 @@ bool ReadOutlook(const Headers& headers, const std::vector<Record>& records,
     const auto middle = headers.Find({"middle name", "drugie imię"});
     const auto display = headers.Find({"display name", "nazwa wyświetlana"});
     const auto company = headers.Find({"company", "firma"});
-    for (const Record& record : records) {
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const Record record = records[r];
         std::string contact = Cell(record, display);
         if (contact.empty()) {
             contact = Joined({Cell(record, first), Cell(record, middle), Cell(record, last)});
@@ -199,18 +219,18 @@ bool ReadOutlook(const Headers& headers, const std::vector<Record>& records,
         if (contact.empty()) {
             contact = Cell(record, company);
         }
-        std::vector<ContactNumber> numbers;
+        ContactNumbers numbers(r + 1);
         for (std::size_t column : phones) {
-            AddNumber(numbers, Cell(record, column), KindOfLabel(headers.Keys()[column]));
+            numbers.Add(CellView(record, column), KindOfLabel(headers.Keys()[column]));
         }
-        if (!numbers.empty()) {
-            AppendContactRows(rows, contact, numbers);
+        if (!numbers.All().empty()) {
+            AppendContactRows(rows, contact, numbers.All());
         }
     }
     return true;
 }
 
-bool IsOwnHeader(const Record& header) {
+bool IsOwnHeader(const std::vector<std::string>& header) {
     return header.size() >= 3 && Key(header[0]) == "pozycja" && Key(header[1]) == "opis numeru" &&
            Key(header[2]) == "nr telefonu";
 }
@@ -224,12 +244,15 @@ std::optional<int> PositionOf(const std::string& cell) {
 }
 
 // A cell that a number column would hold: dialable after the cleaning.
-bool LooksLikeNumber(const std::string& cell) {
-    const CleanedNumber number = CleanNumber(cell);
+bool LooksLikeNumber(std::string_view cell) {
+    if (cell.size() > 64) {
+        return false;  // no number is written so long, and the cleaning need not copy it
+    }
+    const CleanedNumber number = CleanNumber(std::string(cell));
     return (number.flags & (NumberEmpty | NumberHasLetters)) == 0 && number.digits.size() >= 3;
 }
 
-bool LooksLikeName(const std::string& cell) {
+bool LooksLikeName(std::string_view cell) {
     return std::any_of(cell.begin(), cell.end(), [](char c) {
         return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
     });
@@ -247,12 +270,13 @@ bool NamesDescriptionColumn(const std::string& key) {
 
 void GuessColumns(ImportSource& source) {
     std::size_t columns = source.columnNames.size();
-    for (const Record& record : source.records) {
-        columns = std::max(columns, record.size());
+    for (std::size_t r = 0; r < source.records.size(); ++r) {
+        columns = std::max(columns, source.records[r].size());
     }
     std::vector<int> numberCells(columns, 0);
     std::vector<int> nameCells(columns, 0);
-    for (const Record& record : source.records) {
+    for (std::size_t r = 0; r < source.records.size(); ++r) {
+        const Record record = source.records[r];
         for (std::size_t c = 0; c < record.size(); ++c) {
             if (LooksLikeNumber(record[c])) {
                 ++numberCells[c];
@@ -305,19 +329,21 @@ void GuessColumns(ImportSource& source) {
 
 }  // namespace
 
-ImportSource CsvSource(std::vector<Record> records) {
+ImportSource CsvSource(CsvRecords records) {
     ImportSource source;
     if (records.empty()) {
         return source;
     }
-    const Record header = records.front();
+    const std::vector<std::string> header = records.front().Cells();
     const Headers headers(header);
-    std::vector<Record> body(std::make_move_iterator(records.begin() + 1),
-                             std::make_move_iterator(records.end()));
+    CsvRecords& body = records;
+    body.RemoveFirst();
     if (IsOwnHeader(header)) {
         source.format = SourceFormat::OwnCsv;
-        for (const Record& record : body) {
-            SourceRow row{Cell(record, 1), Cell(record, 2), PositionOf(Cell(record, 0)), ""};
+        for (std::size_t r = 0; r < body.size(); ++r) {
+            const Record record = body[r];
+            SourceRow row{KeptName(Cell(record, 1)), Cell(record, 2), PositionOf(Cell(record, 0)),
+                          ""};
             if (!row.description.empty() || !row.number.empty()) {
                 source.rows.push_back(std::move(row));
             }
@@ -330,23 +356,43 @@ ImportSource CsvSource(std::vector<Record> records) {
         source.format = SourceFormat::OtherCsv;
         // A first line that holds no number where later lines hold them is
         // a header.
-        const bool headerHasNumber = std::any_of(header.begin(), header.end(), LooksLikeNumber);
-        const bool bodyHasNumber = std::any_of(body.begin(), body.end(), [](const Record& r) {
-            return std::any_of(r.begin(), r.end(), LooksLikeNumber);
-        });
-        source.firstLineIsHeader = !headerHasNumber && (bodyHasNumber || body.empty());
-        if (!source.firstLineIsHeader) {
-            body.insert(body.begin(), header);
+        const bool headerHasNumber =
+            std::any_of(header.begin(), header.end(),
+                        [](const std::string& cell) { return LooksLikeNumber(cell); });
+        bool bodyHasNumber = false;
+        for (std::size_t r = 0; r < body.size() && !bodyHasNumber; ++r) {
+            for (std::string_view cell : body[r]) {
+                if (LooksLikeNumber(cell)) {
+                    bodyHasNumber = true;
+                    break;
+                }
+            }
         }
-        std::size_t columns = source.firstLineIsHeader ? header.size() : 0;
-        for (const Record& record : body) {
-            columns = std::max(columns, record.size());
+        source.firstLineIsHeader = !headerHasNumber && (bodyHasNumber || body.empty());
+        std::size_t columns = header.size();
+        for (std::size_t r = 0; r < body.size(); ++r) {
+            columns = std::max(columns, body[r].size());
         }
         for (std::size_t c = 0; c < columns; ++c) {
             source.columnNames.push_back(source.firstLineIsHeader && c < header.size() &&
                                                  !header[c].empty()
-                                             ? header[c]
+                                             ? ShownText(header[c])
                                              : "Kolumna " + std::to_string(c + 1));
+        }
+        if (!source.firstLineIsHeader) {
+            // The first line is a record like the others, and it comes first.
+            CsvRecords all;
+            for (const std::string& cell : header) {
+                all.AddCell(cell);
+            }
+            all.EndRecord();
+            for (std::size_t r = 0; r < body.size(); ++r) {
+                for (std::string_view cell : body[r]) {
+                    all.AddCell(cell);
+                }
+                all.EndRecord();
+            }
+            body = std::move(all);
         }
         source.records = std::move(body);
         GuessColumns(source);

@@ -13,6 +13,6 @@ namespace contacts {
 // (English and Polish) and of this program's own export are recognised and
 // give the rows; any other table gives OtherCsv, with the columns that look
 // like a description and a number guessed and their rows.
-ImportSource CsvSource(std::vector<std::vector<std::string>> records);
+ImportSource CsvSource(CsvRecords records);
 
 }  // namespace contacts

@@ -1,23 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/csv_reader.h"
 
+#include <string_view>
+
 #include "contacts/import_source.h"
 #include "contacts/text_encoding.h"
 
 namespace contacts {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The text without the BOMs in front: a file saved twice by a program that
+// adds one each time has two.
+std::string WithoutBoms(std::string text) {
+    std::size_t at = 0;
+    while (std::string_view(text).substr(at, kUtf8Bom.size()) == kUtf8Bom) {
+        at += kUtf8Bom.size();
+    }
+    text.erase(0, at);
+    return text;
+}
+
+}  // namespace
 
 std::string TextAsUtf8(const std::string& bytes) {
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        return bytes.substr(3);
+    if (bytes.compare(0, 3, kUtf8Bom.data()) == 0) {
+        return WithoutBoms(encoding::FromUtf8(bytes.substr(3)));
     }
     if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
-        return encoding::FromUtf16(bytes.substr(2), false);
+        return WithoutBoms(encoding::FromUtf16(bytes.substr(2), false));
     }
     if (bytes.compare(0, 2, "\xFE\xFF") == 0) {
-        return encoding::FromUtf16(bytes.substr(2), true);
+        return WithoutBoms(encoding::FromUtf16(bytes.substr(2), true));
     }
-    if (encoding::IsValidUtf8(bytes)) {
-        return bytes;
+    if (encoding::LooksLikeUtf8(bytes)) {
+        return encoding::FromUtf8(bytes);
     }
     return encoding::FromWindows1250(bytes);
 }
@@ -49,25 +67,38 @@ char FindSeparator(const std::string& text) {
     return ',';
 }
 
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char separator) {
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
+CsvRecords ParseCsv(const std::string& text, char separator, ReadingProgress progress) {
+    CsvRecords records;
     std::string field;
     bool fieldStarted = false;  // anything of the record read yet
     bool atFieldStart = true;
     std::size_t line = 1;
+    std::size_t recordLine = 1;
     std::size_t i = 0;
-    auto endRecord = [&] {
-        if (fieldStarted || !record.empty()) {
-            record.push_back(std::move(field));
-            records.push_back(std::move(record));
+    auto addField = [&] {
+        if (records.OpenCells() >= MaxCsvColumns) {
+            throw ImportError("Wiersz " + std::to_string(recordLine) + " pliku CSV ma więcej niż " +
+                              std::to_string(MaxCsvColumns) +
+                              " kolumn;\nimport przyjmuje najwyżej tyle");
         }
-        record.clear();
+        records.AddCell(field);
+        field.clear();
+    };
+    auto endRecord = [&] {
+        if (fieldStarted || records.OpenCells() > 0) {
+            addField();
+            if (records.size() > MaxImportRows) {
+                throw ImportError("Plik CSV ma więcej niż " + std::to_string(MaxImportRows) +
+                                  " wierszy z kontaktami;\nimport przyjmuje najwyżej tyle");
+            }
+            records.EndRecord();
+        }
         field.clear();
         fieldStarted = false;
         atFieldStart = true;
     };
     while (i < text.size()) {
+        progress.At(i);
         const char c = text[i];
         if (c == '"' && atFieldStart) {
             // A quoted field, up to the quote that no quote follows.
@@ -75,6 +106,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char sep
             ++i;
             bool closed = false;
             while (i < text.size()) {
+                progress.At(i);
                 if (text[i] == '"') {
                     if (i + 1 < text.size() && text[i + 1] == '"') {
                         field.push_back('"');
@@ -100,8 +132,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char sep
             continue;
         }
         if (c == separator) {
-            record.push_back(std::move(field));
-            field.clear();
+            addField();
             fieldStarted = true;
             atFieldStart = true;
             ++i;
@@ -110,6 +141,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char sep
         if (c == '\r' || c == '\n') {
             endRecord();
             ++line;
+            recordLine = line;
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
             }

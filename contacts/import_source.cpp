@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/import_source.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "contacts/csv_contacts.h"
 #include "contacts/csv_reader.h"
+#include "contacts/reading_progress.h"
 #include "contacts/vcard_reader.h"
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
@@ -36,13 +38,18 @@ bool LooksBinary(const std::string& text) {
     return control > text.size() / 100 + 2;
 }
 
-}  // namespace
+bool IsUtf8Bom(const std::string& bytes, std::size_t at) {
+    return bytes.compare(at, 3, "\xEF\xBB\xBF") == 0;
+}
 
-ImportSource ReadImportBytes(const std::string& bytes) {
+// The reading of the bytes, as ReadImportBytes, its progress told from
+// `from` on, of `total`.
+ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std::size_t from,
+                       std::size_t total) {
     if (bytes.size() > MaxImportFileSize) {
         throw ImportError(kTooBig);
     }
-    const std::string text = TextAsUtf8(bytes);
+    std::string text = TextAsUtf8(bytes);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         throw ImportError(kEmpty);
     }
@@ -53,17 +60,26 @@ ImportSource ReadImportBytes(const std::string& bytes) {
         ImportSource source;
         source.format = SourceFormat::VCard;
         // The vCard's own CHARSET parameters say how to read each value, so
-        // the reader takes the bytes as they are, only a BOM gone.
-        source.rows = ReadVCardRows(
-            bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0
-                ? text
-                : (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes));
+        // the reader takes the bytes as they are, only the BOMs gone.
+        std::size_t bom = 0;
+        while (IsUtf8Bom(bytes, bom)) {
+            bom += 3;
+        }
+        const bool utf16 =
+            bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0;
+        if (!utf16) {
+            std::string().swap(text);  // the cards are read from the bytes
+        }
+        const std::string& cards = utf16 ? text : bytes;
+        source.rows = ReadVCardRows(bom == 0 || utf16 ? cards : bytes.substr(bom),
+                                    ReadingProgress(hook, from, total - from, total, cards.size()));
         if (source.rows.empty()) {
             throw ImportError(kNoNumbers);
         }
         return source;
     }
-    ImportSource source = CsvSource(ParseCsv(text, FindSeparator(text)));
+    ImportSource source = CsvSource(ParseCsv(
+        text, FindSeparator(text), ReadingProgress(hook, from, total - from, total, text.size())));
     if (source.format == SourceFormat::OtherCsv) {
         if (source.records.empty() || source.columnNames.size() < 2) {
             throw ImportError(kNotContacts);
@@ -74,7 +90,13 @@ ImportSource ReadImportBytes(const std::string& bytes) {
     return source;
 }
 
-ImportSource ReadImportFile(const std::string& path) {
+}  // namespace
+
+ImportSource ReadImportBytes(const std::string& bytes, const ImportProgress& progress) {
+    return ReadBytes(bytes, progress, 0, bytes.size());
+}
+
+ImportSource ReadImportFile(const std::string& path, const ImportProgress& progress) {
     // Refused before a byte is read; a file that grows while it is read is
     // caught by the count below.
     std::error_code error;
@@ -82,11 +104,17 @@ ImportSource ReadImportFile(const std::string& path) {
     if (!error && size > MaxImportFileSize) {
         throw ImportError(kTooBig);
     }
+    const std::size_t expected = error ? 0 : static_cast<std::size_t>(size);
     std::string bytes;
+    bytes.reserve(expected);
     try {
         storage::InputFile file(path);
         char buffer[64 * 1024];
         for (;;) {
+            // The reading of the disk is the first half.
+            if (progress && expected > 0 && !progress(bytes.size(), 2 * expected)) {
+                throw ImportCancelled();
+            }
             const std::size_t count = file.Read(buffer, sizeof buffer);
             if (count == 0) {
                 break;
@@ -99,24 +127,55 @@ ImportSource ReadImportFile(const std::string& path) {
     } catch (const storage::InOutError& failure) {
         throw ImportError(std::string("Nie można odczytać pliku:\n") + failure.what());
     }
-    return ReadImportBytes(bytes);
+    const std::size_t read = std::max(expected, bytes.size());
+    return ReadBytes(bytes, progress, read, 2 * read);
 }
 
 std::vector<SourceRow> RowsFromColumns(const ImportSource& source, int descriptionColumn,
                                        int numberColumn) {
     std::vector<SourceRow> rows;
-    for (const auto& record : source.records) {
+    for (std::size_t r = 0; r < source.records.size(); ++r) {
+        const CsvRecord record = source.records[r];
         auto cell = [&record](int column) {
             return column >= 0 && static_cast<std::size_t>(column) < record.size()
-                       ? record[static_cast<std::size_t>(column)]
+                       ? std::string(record[static_cast<std::size_t>(column)])
                        : std::string();
         };
-        SourceRow row{cell(descriptionColumn), cell(numberColumn), std::nullopt, ""};
+        SourceRow row{KeptName(cell(descriptionColumn)), cell(numberColumn), std::nullopt, ""};
         if (!row.description.empty() || !row.number.empty()) {
             rows.push_back(std::move(row));
         }
     }
     return rows;
+}
+
+std::string KeptName(std::string name) {
+    std::size_t begin = 0;
+    while (begin < name.size() && (name[begin] == ' ' || name[begin] == '\t')) {
+        ++begin;
+    }
+    name.erase(0, begin);
+    if (name.size() > MaxNameBytes) {
+        std::size_t end = MaxNameBytes;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+            --end;  // not inside a character
+        }
+        name.resize(end);
+    }
+    return name;
+}
+
+std::string ShownText(const std::string& text, std::size_t characters) {
+    std::string shown;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80 && count++ == characters) {
+            return shown + "…";
+        }
+        shown.push_back(byte < 0x20 ? ' ' : text[i]);
+    }
+    return shown;
 }
 
 std::string SourceFormatName(SourceFormat format) {

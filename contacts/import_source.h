@@ -2,16 +2,40 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "contacts/csv_records.h"
 
 namespace contacts {
 
 // The largest file that an import reads; a bigger one is refused before a
 // byte of it is read.
 inline constexpr std::size_t MaxImportFileSize = 10u * 1024u * 1024u;
+
+// What one file may hold, so that the import's time and memory follow the
+// file's size whatever its shape. Google keeps at most 25,000 contacts in an
+// account; the table has 128 slots. A file beyond a limit is refused, its
+// message saying which.
+inline constexpr std::size_t MaxImportRows = 50000;    // numbers of a file; CSV lines
+inline constexpr std::size_t MaxContactNumbers = 100;  // numbers of one contact
+inline constexpr std::size_t MaxCsvColumns = 1000;     // cells of one CSV line
+
+// The bytes of a name that the import keeps: many times what a slot holds,
+// enough for every word of any real name (which the cleaning may need), but
+// not a megabyte for each of a contact's numbers.
+inline constexpr std::size_t MaxNameBytes = 256;
+
+// The name as the import keeps it: the blanks in front gone, then at most
+// MaxNameBytes bytes, cut before a character that would not fit whole.
+std::string KeptName(std::string name);
+
+// A file's text as a box or a report line shows it: at most `characters`
+// characters, "…" after a text that goes on.
+std::string ShownText(const std::string& text, std::size_t characters = 60);
 
 // One row that a file brings: a name and one of its numbers, as the file
 // gives them. A contact with several numbers brings one row for each, with
@@ -53,7 +77,7 @@ struct ImportSource {
     // "Kolumna 2", ... when the first line holds no header), and every
     // record after the header, cells as UTF-8.
     std::vector<std::string> columnNames;
-    std::vector<std::vector<std::string>> records;
+    CsvRecords records;
     bool firstLineIsHeader = false;
     // OtherCsv: the columns that look like a description and a number; -1
     // when none does.
@@ -68,13 +92,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Told how far the reading of a file has come, `done` of `total` (the units
+// are the reader's own); returns false to stop the reading, which then
+// raises ImportCancelled. Asked every few tens of kilobytes.
+using ImportProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// A reading that its ImportProgress stopped.
+class ImportCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "Import przerwany"; }
+};
+
 // Reads the file at `path` (UTF-8 name) and recognises its format from its
 // content: vCard, or CSV with its separator (";", "," or tab) and encoding
 // (UTF-8 with or without BOM, UTF-16 with BOM, else Windows-1250). Raises
-// ImportError.
-ImportSource ReadImportFile(const std::string& path);
+// ImportError, and ImportCancelled when `progress` stops it.
+ImportSource ReadImportFile(const std::string& path, const ImportProgress& progress = {});
 // The same for bytes already read.
-ImportSource ReadImportBytes(const std::string& bytes);
+ImportSource ReadImportBytes(const std::string& bytes, const ImportProgress& progress = {});
 
 // The rows of a CSV file's records with the columns the user picked: the
 // description from one, the number from the other; records whose both cells

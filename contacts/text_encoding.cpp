@@ -49,6 +49,39 @@ bool IsValidUtf8(const std::string& text) {
     return true;
 }
 
+bool LooksLikeUtf8(const std::string& bytes, bool tie) {
+    std::size_t wellFormed = 0;
+    std::size_t stray = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const utf8::Decoded c = utf8::DecodeAt(bytes, i);
+        if (!c.valid) {
+            ++stray;
+        } else if (c.length > 1) {
+            ++wellFormed;
+        }
+        i += c.length;
+    }
+    return wellFormed == stray ? tie : wellFormed > stray;
+}
+
+std::string FromUtf8(const std::string& bytes) {
+    if (IsValidUtf8(bytes)) {
+        return bytes;
+    }
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const utf8::Decoded c = utf8::DecodeAt(bytes, i);
+        if (c.valid) {
+            out.append(bytes, i, c.length);
+        } else {
+            utf8::Append(out, kReplacement);
+        }
+        i += c.length;
+    }
+    return out;
+}
+
 std::string FromLatin2(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
@@ -90,10 +123,10 @@ std::string FromUtf16(const std::string& bytes, bool bigEndian) {
     return out;
 }
 
-std::string FromCharset(const std::string& bytes, const std::string& charset) {
+std::string FromCharset(const std::string& bytes, const std::string& charset, bool utf8ByDefault) {
     const std::string name = Lowered(charset);
     if (name == "utf8") {
-        return bytes;
+        return FromUtf8(bytes);
     }
     if (name == "iso88592" || name == "latin2") {
         return FromLatin2(bytes);
@@ -108,7 +141,7 @@ std::string FromCharset(const std::string& bytes, const std::string& charset) {
         }
         return out;
     }
-    return IsValidUtf8(bytes) ? bytes : FromWindows1250(bytes);
+    return LooksLikeUtf8(bytes, utf8ByDefault) ? FromUtf8(bytes) : FromWindows1250(bytes);
 }
 
 }  // namespace contacts::encoding

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "contacts/contact_rows.h"
 #include "contacts/text_encoding.h"
@@ -13,7 +14,7 @@ namespace {
 // The position that this program's own vCard export writes.
 constexpr char kPositionProperty[] = "X-PROGRAMATOR-POSITION";
 
-std::string Upper(const std::string& text) {
+std::string Upper(std::string_view text) {
     std::string result;
     for (char c : text) {
         result.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
@@ -21,7 +22,7 @@ std::string Upper(const std::string& text) {
     return result;
 }
 
-std::string Trimmed(const std::string& text) {
+std::string_view TrimmedView(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) {
@@ -33,88 +34,139 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-// The physical lines of the file, their ends (CR LF, LF or CR) gone.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(std::move(line));
-    }
-    return lines;
+std::string Trimmed(std::string_view text) {
+    return std::string(TrimmedView(text));
 }
 
-struct Parameter {
-    std::string name;   // upper case; empty for a bare value of vCard 2.1
-    std::string value;  // as written, quotes gone
-};
-
-struct ContentLine {
-    std::string name;  // upper case, group gone
-    std::vector<Parameter> parameters;
-    std::string value;  // raw
-
-    std::string ParameterValue(const char* parameterName) const {
-        for (const Parameter& parameter : parameters) {
-            if (parameter.name == parameterName) {
-                return parameter.value;
-            }
-        }
-        return "";
-    }
-    // ENCODING=QUOTED-PRINTABLE, or vCard 2.1's bare QUOTED-PRINTABLE.
-    bool HasEncoding(const char* longName, const char* shortName) const {
-        for (const Parameter& parameter : parameters) {
-            const std::string encoding = Upper(parameter.value);
-            if ((parameter.name == "ENCODING" || parameter.name.empty()) &&
-                (encoding == longName || encoding == shortName)) {
-                return true;
-            }
-        }
+bool IsWord(std::string_view text, std::string_view upperWord) {
+    if (text.size() != upperWord.size()) {
         return false;
     }
-    bool QuotedPrintable() const { return HasEncoding("QUOTED-PRINTABLE", "QP"); }
-    bool Binary() const { return HasEncoding("BASE64", "B"); }
-    // Every TYPE of the line, and vCard 2.1's bare ones, in one text.
-    std::string Types() const {
-        std::string types;
-        for (const Parameter& parameter : parameters) {
-            if (parameter.name == "TYPE" || parameter.name.empty()) {
-                types += parameter.value + ",";
-            }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[i])) != upperWord[i]) {
+            return false;
         }
-        return types;
+    }
+    return true;
+}
+
+// The physical lines of the file one after the other, their ends (CR LF, LF
+// or CR) gone, read in place.
+class Lines {
+public:
+    explicit Lines(const std::string& text) : m_text(text) {}
+
+    // The next line; false after the last.
+    bool Next(std::string_view& line) {
+        if (m_at >= m_text.size()) {
+            return false;
+        }
+        m_at = LineAt(m_at, line);
+        ++m_number;
+        return true;
+    }
+    // The line that Next would give, if there is one.
+    std::optional<std::string_view> Peek() const {
+        std::string_view line;
+        if (m_at >= m_text.size()) {
+            return std::nullopt;
+        }
+        LineAt(m_at, line);
+        return line;
+    }
+    // The number of the line that Next gave last, from 1.
+    std::size_t Number() const { return m_number; }
+    std::size_t Position() const { return m_at; }
+
+private:
+    // The line at `at`, and where the one after it begins.
+    std::size_t LineAt(std::size_t at, std::string_view& line) const {
+        const std::size_t end = m_text.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            line = std::string_view(m_text).substr(at);
+            return m_text.size();
+        }
+        line = std::string_view(m_text).substr(at, end - at);
+        const bool crLf = m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n';
+        return end + (crLf ? 2 : 1);
+    }
+
+    const std::string& m_text;
+    std::size_t m_at = 0;
+    std::size_t m_number = 0;
+};
+
+// Of two kinds that the TYPEs of one number name, the one that says more, in
+// the order in which KindOfLabel tries them: a fax at home is a fax.
+NumberKind StrongerKind(NumberKind a, NumberKind b) {
+    auto rank = [](NumberKind kind) {
+        switch (kind) {
+            case NumberKind::Fax:
+                return 0;
+            case NumberKind::Mobile:
+                return 1;
+            case NumberKind::Pager:
+                return 2;
+            case NumberKind::Home:
+                return 3;
+            case NumberKind::Work:
+                return 4;
+            case NumberKind::Other:
+                break;
+        }
+        return 5;
+    };
+    return rank(b) < rank(a) ? b : a;
+}
+
+// A content line with what the reader needs of its parameters, however many
+// it has: a line of a million parameters keeps no list of them.
+struct ContentLine {
+    std::string name;  // upper case, group gone
+    // ENCODING=QUOTED-PRINTABLE or BASE64, or vCard 2.1's bare ones.
+    bool quotedPrintable = false;
+    bool binary = false;
+    std::string charset;  // the first CHARSET
+    // What every TYPE of the line, and vCard 2.1's bare ones, say together.
+    NumberKind kind = NumberKind::Other;
+    std::string value;  // raw
+
+    void TakeParameter(std::string_view text) {
+        const std::size_t equals = text.find('=');
+        const std::string_view given =
+            TrimmedView(equals == std::string_view::npos ? text : text.substr(equals + 1));
+        const std::string parameter = equals == std::string_view::npos
+                                          ? std::string()
+                                          : Upper(TrimmedView(text.substr(0, equals)));
+        if (parameter.empty() || parameter == "ENCODING") {
+            quotedPrintable =
+                quotedPrintable || IsWord(given, "QUOTED-PRINTABLE") || IsWord(given, "QP");
+            binary = binary || IsWord(given, "BASE64") || IsWord(given, "B");
+        }
+        if (parameter == "CHARSET" && charset.empty()) {
+            charset = std::string(given);
+        }
+        if (parameter.empty() || parameter == "TYPE") {
+            kind = StrongerKind(kind, KindOfLabel(std::string(given)));
+        }
     }
 };
 
 // name;param=value;param:value, with quoted parameter values that may hold
 // ":" or ";". Nullopt for a line without a colon.
-std::optional<ContentLine> ParseContentLine(const std::string& line) {
+std::optional<ContentLine> ParseContentLine(std::string_view line) {
     ContentLine content;
-    std::size_t i = 0;
-    std::string name;
-    while (i < line.size() && line[i] != ';' && line[i] != ':') {
-        name.push_back(line[i++]);
-    }
-    if (i == line.size()) {
+    std::size_t i = line.find_first_of(";:");
+    if (i == std::string_view::npos) {
         return std::nullopt;
     }
+    const std::string_view name = line.substr(0, i);
     const std::size_t dot = name.rfind('.');
-    content.name = Upper(Trimmed(dot == std::string::npos ? name : name.substr(dot + 1)));
+    content.name = Upper(TrimmedView(dot == std::string_view::npos ? name : name.substr(dot + 1)));
+    std::string text;
     while (i < line.size() && line[i] == ';') {
         ++i;
-        std::string text;
+        text.clear();
         bool quoted = false;
         while (i < line.size() && (quoted || (line[i] != ';' && line[i] != ':'))) {
             if (line[i] == '"') {
@@ -124,18 +176,12 @@ std::optional<ContentLine> ParseContentLine(const std::string& line) {
             }
             ++i;
         }
-        const std::size_t equals = text.find('=');
-        if (equals == std::string::npos) {
-            content.parameters.push_back({"", Trimmed(text)});
-        } else {
-            content.parameters.push_back(
-                {Upper(Trimmed(text.substr(0, equals))), Trimmed(text.substr(equals + 1))});
-        }
+        content.TakeParameter(text);
     }
     if (i == line.size()) {
         return std::nullopt;
     }
-    content.value = line.substr(i + 1);
+    content.value = std::string(line.substr(i + 1));
     return content;
 }
 
@@ -225,29 +271,38 @@ struct Card {
     std::string organisation;
     std::vector<ContactNumber> numbers;
     std::optional<int> position;
+    std::size_t line = 0;  // where it begins
 };
 
-std::string DecodedValue(const ContentLine& line) {
-    std::string bytes = line.QuotedPrintable() ? DecodeQuotedPrintable(line.value) : line.value;
-    return encoding::FromCharset(bytes, line.ParameterValue("CHARSET"));
+// How a card's values are read where they name no CHARSET of their own.
+struct FileEncoding {
+    bool utf8ByDefault;
+};
+
+std::string DecodedValue(const ContentLine& line, FileEncoding file) {
+    std::string bytes = line.quotedPrintable ? DecodeQuotedPrintable(line.value) : line.value;
+    return encoding::FromCharset(bytes, line.charset, file.utf8ByDefault);
 }
 
-void TakeLine(Card& card, const ContentLine& line) {
+void TakeLine(Card& card, const ContentLine& line, FileEncoding file) {
     if (line.name == "VERSION") {
         card.version = Trimmed(line.value);
     } else if (line.name == "FN") {
-        card.formattedName = Trimmed(Unescaped(DecodedValue(line)));
+        card.formattedName = Trimmed(Unescaped(DecodedValue(line, file)));
     } else if (line.name == "N") {
         // Family; given; additional; prefixes; suffixes.
-        const std::vector<std::string> parts = Components(DecodedValue(line));
+        const std::vector<std::string> parts = Components(DecodedValue(line, file));
         auto part = [&parts](std::size_t i) { return i < parts.size() ? parts[i] : ""; };
         card.structuredName = JoinedWords({part(3), part(1), part(2), part(0), part(4)});
     } else if (line.name == "ORG") {
-        card.organisation = JoinedWords(Components(DecodedValue(line)));
+        card.organisation = JoinedWords(Components(DecodedValue(line, file)));
     } else if (line.name == "TEL") {
-        const std::string number = Trimmed(Unescaped(DecodedValue(line)));
+        const std::string number = Trimmed(Unescaped(DecodedValue(line, file)));
         if (!number.empty()) {
-            card.numbers.push_back({number, KindOfLabel(line.Types())});
+            if (card.numbers.size() >= MaxContactNumbers) {
+                throw TooManyNumbers("Wizytówka z wiersza " + std::to_string(card.line));
+            }
+            card.numbers.push_back({number, line.kind});
         }
     } else if (line.name == kPositionProperty) {
         const std::string value = Trimmed(line.value);
@@ -268,12 +323,12 @@ std::string CardName(const Card& card) {
     return card.organisation;
 }
 
-bool BeginsCard(const std::string& line) {
-    return Upper(Trimmed(line)) == "BEGIN:VCARD";
+bool BeginsCard(std::string_view line) {
+    return IsWord(TrimmedView(line), "BEGIN:VCARD");
 }
 
-bool EndsCard(const std::string& line) {
-    return Upper(Trimmed(line)) == "END:VCARD";
+bool EndsCard(std::string_view line) {
+    return IsWord(TrimmedView(line), "END:VCARD");
 }
 
 }  // namespace
@@ -287,19 +342,21 @@ bool LooksLikeVCard(const std::string& text) {
     return start == "BEGIN:VCARD";
 }
 
-std::vector<SourceRow> ReadVCardRows(const std::string& bytes) {
-    const std::vector<std::string> lines = SplitLines(bytes);
+std::vector<SourceRow> ReadVCardRows(const std::string& bytes, ReadingProgress progress) {
+    const FileEncoding file{encoding::LooksLikeUtf8(bytes)};
+    Lines lines(bytes);
     std::vector<SourceRow> rows;
     int cards = 0;
     std::optional<Card> card;
     int nested = 0;  // cards inside a card (vCard 2.1's AGENT) are skipped
-    std::size_t cardLine = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& first = lines[i];
+    std::string_view first;
+    std::string_view next;
+    while (lines.Next(first)) {
+        progress.At(lines.Position());
         if (!card) {
             if (BeginsCard(first)) {
                 card.emplace();
-                cardLine = i + 1;
+                card->line = lines.Number();
             }
             continue;
         }
@@ -322,47 +379,49 @@ std::vector<SourceRow> ReadVCardRows(const std::string& bytes) {
             continue;
         }
         std::optional<ContentLine> content = ParseContentLine(first);
-        if (content && content->QuotedPrintable()) {
+        if (content && content->quotedPrintable) {
             // Soft line breaks: a value ending in "=" goes on in the next
             // line as it stands.
-            while (!content->value.empty() && content->value.back() == '=' &&
-                   i + 1 < lines.size() && !EndsCard(lines[i + 1])) {
+            while (!content->value.empty() && content->value.back() == '=' && lines.Peek() &&
+                   !EndsCard(*lines.Peek())) {
                 content->value.pop_back();
-                ++i;
-                content->value += lines[i];
+                lines.Next(next);
+                content->value += next;
             }
         } else {
             // Folds put together. vCard 3.0 and 4.0 drop the blank that
             // starts a continuation; 2.1 folds before a blank that belongs
             // to the value.
-            std::string logical = first;
+            std::string logical(first);
             const bool keepBlank = card->version == "2.1";
-            while (i + 1 < lines.size() && !lines[i + 1].empty() &&
-                   (lines[i + 1][0] == ' ' || lines[i + 1][0] == '\t')) {
-                logical += keepBlank ? lines[i + 1] : lines[i + 1].substr(1);
-                ++i;
+            for (auto peeked = lines.Peek();
+                 peeked && !peeked->empty() && ((*peeked)[0] == ' ' || (*peeked)[0] == '\t');
+                 peeked = lines.Peek()) {
+                lines.Next(next);
+                logical += keepBlank ? next : next.substr(1);
             }
             content = ParseContentLine(logical);
         }
         if (!content) {
             continue;
         }
-        if (content->Binary()) {
+        if (content->binary) {
             // vCard 2.1 photos: base64 lines up to an empty line, some
             // without the blank in front; base64 holds no ":".
-            while (i + 1 < lines.size() && !lines[i + 1].empty() &&
-                   lines[i + 1].find(':') == std::string::npos) {
-                ++i;
+            for (auto peeked = lines.Peek();
+                 peeked && !peeked->empty() && peeked->find(':') == std::string_view::npos;
+                 peeked = lines.Peek()) {
+                lines.Next(next);
             }
             continue;
         }
         if (nested == 0) {
-            TakeLine(*card, *content);
+            TakeLine(*card, *content, file);
         }
     }
     if (card) {
         throw ImportError("Plik vCard jest niepełny: wizytówka rozpoczęta w wierszu " +
-                          std::to_string(cardLine) + " nie ma końca (END:VCARD)");
+                          std::to_string(card->line) + " nie ma końca (END:VCARD)");
     }
     if (cards == 0) {
         throw ImportError("W pliku nie ma żadnej wizytówki vCard");

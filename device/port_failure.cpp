@@ -3,6 +3,9 @@
 
 #include <cerrno>
 
+#include "phonebook/system_reason.h"
+#include "storage/system_error.h"
+
 namespace device {
 
 namespace {
@@ -58,6 +61,36 @@ std::string HeldDetails(const PortFailure& failure, const std::string& name,
     return text;
 }
 
+// What to do about a port the user may not open. On POSIX systems the
+// group that owns the device gives access, unless it is root's own, gives
+// its members no read and write, or the device is the console: joining it
+// would then not help, or give far more than a port.
+std::string PermissionCure(const PortFailure& failure, PortPlatform platform) {
+    if (platform != PortPlatform::Posix) {
+        return "Zapytaj administratora komputera o dostęp do portu.";
+    }
+    const std::string group = failure.group.empty() ? "dialout" : failure.group;
+    const bool rootGroup = group == "root" || group == "0";
+    if (!failure.systemConsole && !rootGroup && failure.groupCanReadWrite) {
+        return "Port należy do grupy " + group +
+               ". Dodaj swoje konto do tej grupy poleceniem:\nsudo usermod -aG " + group +
+               " $USER\na potem wyloguj się i zaloguj ponownie.";
+    }
+    std::string text = "Żadna grupa nie daje dostępu do tego portu: ";
+    if (failure.systemConsole) {
+        text += "to konsola systemu.\nWybierz port, do którego podłączone jest urządzenie, albo ";
+    } else if (rootGroup) {
+        text += "należy on do grupy root.\n";
+    } else {
+        text += "grupa " + group + " nie może go czytać i zapisywać.\n";
+    }
+    text += failure.systemConsole ? "zapytaj" : "Zapytaj";
+    text +=
+        " administratora komputera o dostęp do portu. Przejściówce USB dostęp nadaje reguła "
+        "udev (przykład: /usr/share/programator/60-programator-com1.rules).";
+    return text;
+}
+
 }  // namespace
 
 PortFailure::Kind KindOfErrno(int error) {
@@ -107,18 +140,9 @@ std::string PortFailureDetails(const PortFailure& failure, const std::string& po
                         : "Podłącz przejściówkę do komputera i sprawdź jej nazwę poleceniem:\n"
                           "ls /dev/ttyUSB* /dev/ttyACM*";
             break;
-        case PortFailure::Kind::NoPermission: {
-            const std::string group = failure.group.empty() ? "dialout" : failure.group;
-            text = "Brak uprawnień do portu " + name + ".\n";
-            if (platform == PortPlatform::Posix) {
-                text += "Port należy do grupy " + group +
-                        ". Dodaj swoje konto do tej grupy poleceniem:\nsudo usermod -aG " + group +
-                        " $USER\na potem wyloguj się i zaloguj ponownie.";
-            } else {
-                text += "Zapytaj administratora komputera o dostęp do portu.";
-            }
+        case PortFailure::Kind::NoPermission:
+            text = "Brak uprawnień do portu " + name + ".\n" + PermissionCure(failure, platform);
             break;
-        }
         case PortFailure::Kind::Held:
             text = HeldDetails(failure, name, platform);
             break;
@@ -130,8 +154,14 @@ std::string PortFailureDetails(const PortFailure& failure, const std::string& po
             break;
     }
     if (failure.systemError != 0) {
+        // The system's own text, often English, only for a code that the
+        // table of reasons does not hold.
+        const std::string reason = phonebook::SystemReasonText(
+            platform == PortPlatform::Windows
+                ? storage::ReasonOfWindowsError(static_cast<unsigned long>(failure.systemError))
+                : storage::ReasonOfErrno(static_cast<int>(failure.systemError)));
         text += "\n\nKomunikat systemu (błąd " + std::to_string(failure.systemError) +
-                "): " + failure.systemMessage;
+                "): " + (reason.empty() ? failure.systemMessage : reason);
     }
     return text;
 }

@@ -42,6 +42,13 @@ struct PortFailure {
     // NoPermission: the group that owns the device, where it can be read
     // (usually dialout).
     std::string group;
+    // NoPermission: whether the group's members may both read and write the
+    // device, so that joining the group gives access.
+    bool groupCanReadWrite = true;
+    // NoPermission: the device is the system's console (a virtual terminal,
+    // or the serial port the kernel writes its messages to), which no group
+    // is meant to give.
+    bool systemConsole = false;
 };
 
 // The platforms whose systems name the reasons differently.
@@ -61,7 +68,8 @@ PortFailure::Kind KindOfWindowsError(unsigned long error);
 // The details of the port error box, in Polish: what went wrong with the
 // port `port` (the name the user chose, "COM7" or "/dev/ttyUSB0"; with the
 // path it leads to where that differs) and what to do about it, then the
-// system's own message. Empty for Kind::None.
+// system's reason in Polish, or its own message for a code outside the
+// table of reasons. Empty for Kind::None.
 std::string PortFailureDetails(const PortFailure& failure, const std::string& port,
                                const std::string& path, PortPlatform platform = ThisPortPlatform);
 

@@ -11,14 +11,14 @@ std::string SystemDeviceFolder();
 
 // The device that a port name of the window leads to.
 //
-// On Windows that is the name in the device folder, "\\.\COM1" for COM1 and
-// "\\.\COM12" for COM12 (COM10 and up open only so); a name that is already
+// On Windows that is the name in the device folder, "\\.\COM1" for COM1 (and
+// com1) and "\\.\COM12" for COM12 (COM10 and up open only so); a name that is already
 // in the device namespace ("\\.\COM12") stands as it is.
 //
-// Elsewhere COM1, COM2 and COM3 are the machine's first three serial ports,
-// ttyS0, ttyS1 and ttyS2, unless the system has a device link of that very
-// name (COM1, say, given to a USB serial adapter by a udev rule), which then
-// wins; a path ("/dev/ttyUSB0", "/dev/serial/by-id/usb-...", a pseudo
+// Elsewhere COM1, COM2 and COM3 (in any case: "com1" is COM1) are the
+// machine's first three serial ports, ttyS0, ttyS1 and ttyS2, unless the
+// system has a device link of the name as typed or of that very name (COM1,
+// say, given to a USB serial adapter by a udev rule), which then wins; a path ("/dev/ttyUSB0", "/dev/serial/by-id/usb-...", a pseudo
 // terminal's) stands as it is, and any other name ("ttyUSB0") is looked up
 // in the folder as it stands.
 std::string PortPath(const std::string& deviceFolder, const std::string& portName);

@@ -35,6 +35,23 @@ bool InFolder(const std::string& folder, const std::string& path) {
     return !inside.empty() && *inside.begin() != ".." && inside != ".";
 }
 
+// COM names in any case, as Windows takes them: "com1" is COM1.
+bool SameComName(const std::string& typed, const char* name) {
+    std::string::size_type i = 0;
+    for (; i < typed.size() && name[i] != '\0'; ++i) {
+        const char c = typed[i] >= 'a' && typed[i] <= 'z' ? char(typed[i] - 'a' + 'A') : typed[i];
+        if (c != name[i]) {
+            return false;
+        }
+    }
+    return i == typed.size() && name[i] == '\0';
+}
+
+bool Exists(const std::string& path) {
+    struct stat link;
+    return ::lstat(path.c_str(), &link) == 0;
+}
+
 }  // namespace
 
 std::string SystemDeviceFolder() {
@@ -48,13 +65,13 @@ std::string PortPath(const std::string& deviceFolder, const std::string& portNam
     const std::string named = deviceFolder + "/" + portName;
     // The link itself decides, even when what it points to has gone: opening
     // it then fails, rather than reaching a different port of the same name.
-    struct stat link;
-    if (::lstat(named.c_str(), &link) == 0) {
+    if (Exists(named)) {
         return named;
     }
     for (const BuiltInPort& port : kBuiltInPorts) {
-        if (portName == port.name) {
-            return deviceFolder + "/" + port.device;
+        if (SameComName(portName, port.name)) {
+            const std::string link = deviceFolder + "/" + port.name;
+            return Exists(link) ? link : deviceFolder + "/" + port.device;
         }
     }
     return named;

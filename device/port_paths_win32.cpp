@@ -47,7 +47,17 @@ std::string SystemDeviceFolder() {
 }
 
 std::string PortPath(const std::string& deviceFolder, const std::string& portName) {
-    return InDeviceNamespace(portName) ? portName : deviceFolder + portName;
+    if (InDeviceNamespace(portName)) {
+        return portName;
+    }
+    // The system takes "com1" for COM1; the path says it as the port's name.
+    std::string name = portName;
+    if (IsComName(name)) {
+        for (std::string::size_type i = 0; i < 3; ++i) {
+            name[i] = static_cast<char>(name[i] & ~0x20);
+        }
+    }
+    return deviceFolder + name;
 }
 
 bool IsPortName(const std::string&, const std::string& portName) {

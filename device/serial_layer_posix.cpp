@@ -2,7 +2,6 @@
 #include "device/serial_layer_posix.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "device/line_settings_posix.h"
+#include "device/port_failure_posix.h"
 
 namespace device {
 
@@ -27,22 +27,6 @@ int Fd(SerialHandle port) {
 bool IsDirectory(const char* path) {
     struct stat info {};
     return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The name of the group that owns the device at `path`; empty where it
-// cannot be read.
-std::string OwningGroup(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {};
-    }
-    group entry{};
-    group* found = nullptr;
-    char buffer[4096];
-    if (::getgrgid_r(info.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
-        return std::to_string(info.st_gid);
-    }
-    return found->gr_name;
 }
 
 void SetModemLine(int fd, int line, bool on) {
@@ -72,7 +56,7 @@ SerialHandle TermiosSerialLayer::Open(const std::string& path, PortFailure& fail
         failure.systemError = error;
         failure.systemMessage = std::strerror(error);
         if (failure.kind == PortFailure::Kind::NoPermission) {
-            failure.group = OwningGroup(path);
+            AddPermissionFacts(failure, path);
         }
         return InvalidSerialHandle;
     }

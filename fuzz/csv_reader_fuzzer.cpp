@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = contacts::TextAsUtf8(bytes);
     const char separator = contacts::FindSeparator(text);
     try {
-        const auto records = contacts::ParseCsv(text, separator);
-        if (contacts::ParseCsv(Written(records, separator), separator) != records) {
+        const auto records = contacts::ParseCsv(text, separator).ToVectors();
+        if (contacts::ParseCsv(Written(records, separator), separator).ToVectors() != records) {
             std::abort();
         }
     } catch (const contacts::ImportError&) {

@@ -17,6 +17,7 @@ foreach(expected
         bin/programator
         bin/programator-cli
         share/applications/programator.desktop
+        share/bash-completion/completions/programator-cli
         share/programator/60-programator-com1.rules)
     if(NOT EXISTS ${STAGE_DIR}/${expected})
         list(APPEND failures "missing ${expected}")

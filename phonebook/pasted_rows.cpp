@@ -28,62 +28,96 @@ std::string QuotedCell(const std::string& text) {
     return quoted + "\"";
 }
 
-using Row = std::vector<std::string>;
+// One pasted row: its first three cells, which are all that a row may fill,
+// and what the cells after them hold.
+struct Row {
+    std::vector<std::string> cells;
+    // The cells of the row, the ones after the first three counted too.
+    std::size_t count = 0;
+    // Whether a cell after the first three holds more than blanks.
+    bool filledBeyond = false;
 
-// The rows and cells of the text. A quote at the start of a cell opens a
-// quoted cell, which goes on over separators and line breaks up to the next
-// single quote; a doubled quote inside stands for one.
-std::vector<Row> SplitRows(const std::string& text) {
-    const char separator = text.find('\t') != std::string::npos ? '\t' : ';';
-    std::vector<Row> rows;
-    Row row;
-    std::string cell;
-    bool quoted = false;
-    bool cellStarted = false;
-    auto endCell = [&] {
-        row.push_back(cell);
-        cell.clear();
-        cellStarted = false;
-    };
-    auto endRow = [&] {
-        endCell();
-        rows.push_back(std::move(row));
-        row.clear();
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                cell += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
+    std::size_t size() const { return count; }
+    const std::string& front() const { return cells.front(); }
+};
+
+constexpr std::size_t kKeptCells = 3;
+
+// The rows and cells of the text, one row at a time, so that a paste holds
+// no more than one row besides the text, whatever the number of its lines
+// and cells. A quote at the start of a cell opens a quoted cell, which goes
+// on over separators and line breaks up to the next single quote; a doubled
+// quote inside stands for one.
+class RowReader {
+public:
+    explicit RowReader(const std::string& text)
+        : m_text(text), m_separator(text.find('\t') != std::string::npos ? '\t' : ';') {}
+
+    bool Next(Row& row) {
+        row = Row();
+        if (m_at >= m_text.size()) {
+            return false;
+        }
+        std::string cell;
+        bool quoted = false;
+        bool cellStarted = false;
+        auto endCell = [&] {
+            if (row.count < kKeptCells) {
+                row.cells.push_back(std::move(cell));
+            } else if (!TrimEntryText(cell).empty()) {
+                row.filledBeyond = true;
+            }
+            ++row.count;
+            cell.clear();
+            cellStarted = false;
+        };
+        for (; m_at < m_text.size(); ++m_at) {
+            const char c = m_text[m_at];
+            if (quoted) {
+                if (c == '"' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '"') {
+                    cell += '"';
+                    ++m_at;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    cell += c;
+                }
+            } else if (c == '"' && !cellStarted) {
+                quoted = true;
+                cellStarted = true;
+            } else if (c == m_separator) {
+                endCell();
+            } else if (c == '\r' || c == '\n') {
+                if (c == '\r' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '\n') {
+                    ++m_at;
+                }
+                ++m_at;
+                endCell();
+                return true;
             } else {
                 cell += c;
+                cellStarted = true;
             }
-        } else if (c == '"' && !cellStarted) {
-            quoted = true;
-            cellStarted = true;
-        } else if (c == separator) {
-            endCell();
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            endRow();
-        } else {
-            cell += c;
-            cellStarted = true;
         }
+        // The last row, without a line end after it.
+        if (cellStarted || !cell.empty() || row.count > 0) {
+            endCell();
+            return true;
+        }
+        return false;
     }
-    if (cellStarted || !cell.empty() || !row.empty()) {
-        endRow();
-    }
-    return rows;
-}
+
+private:
+    const std::string& m_text;
+    const char m_separator;
+    std::size_t m_at = 0;
+};
 
 bool IsBlank(const Row& row) {
-    for (const std::string& cell : row) {
+    if (row.filledBeyond) {
+        return false;
+    }
+    for (const std::string& cell : row.cells) {
         if (!TrimEntryText(cell).empty()) {
             return false;
         }
@@ -118,15 +152,15 @@ std::string FormatRows(const PhoneBookTable& table, SlotRange range) {
 
 PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement,
                     const NumberCleaner& cleanNumber) {
-    std::vector<Row> rows = SplitRows(text);
+    RowReader rows(text);
     PastePlan plan;
     std::array<size_t, SlotCount> takenBy{};  // the row number that took a slot, 0 for none
     int next = first;
     std::optional<int> offset;
     bool firstRow = true;
-    for (size_t index = 0; index < rows.size(); ++index) {
-        Row& row = rows[index];
-        const size_t number = index + 1;
+    size_t number = 0;
+    for (Row row; rows.Next(row);) {
+        ++number;
         if (IsBlank(row)) {
             continue;
         }
@@ -136,20 +170,18 @@ PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement
             continue;
         }
         // A spreadsheet may add empty cells at the end of a row.
-        while (row.size() > 3 && TrimEntryText(row.back()).empty()) {
-            row.pop_back();
-        }
-        if (row.size() > 3) {
+        if (row.filledBeyond) {
             return Refuse(RowName(number) +
                           "za dużo kolumn; wiersz ma pozycję, opis i numer albo opis i numer");
         }
+        row.count = row.cells.size();
         if (row.size() < 2) {
             return Refuse(RowName(number) +
                           "potrzebne są opis i numer, rozdzielone tabulatorem albo średnikiem");
         }
         int position = next;
         if (row.size() == 3) {
-            const std::optional<std::int32_t> parsed = ParseInteger(TrimEntryText(row[0]));
+            const std::optional<std::int32_t> parsed = ParseInteger(TrimEntryText(row.cells[0]));
             if (!parsed) {
                 return Refuse(RowName(number) + PositionNotNumberMessage);
             }
@@ -174,8 +206,8 @@ PastePlan PlanPaste(const std::string& text, int first, PastePlacement placement
         }
         // A quoted cell may hold line breaks, which the edit boxes make
         // blanks of; the slots never hold them.
-        const std::string description = TrimEntryText(SingleLineText(row[row.size() - 2]));
-        std::string digits = TrimEntryText(SingleLineText(row[row.size() - 1]));
+        const std::string description = TrimEntryText(SingleLineText(row.cells[row.size() - 2]));
+        std::string digits = TrimEntryText(SingleLineText(row.cells[row.size() - 1]));
         if (description.empty() != digits.empty()) {
             return Refuse(RowName(number) + "opis i numer muszą być oba wypełnione albo oba puste");
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/data_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <utility>
@@ -44,14 +45,12 @@ std::string TimeStamp() {
     return text;
 }
 
-}  // namespace
-
-void LoadTable(phonebook::PhoneBookTable& table, const std::string& fileName,
-               const FileReadCalls& calls) {
-    InputFile file(fileName, calls);
+// The slots from the file's lines, as many bytes as `read` gives, bounded.
+void ReadTable(phonebook::PhoneBookTable& table, const TableFileReader::ReadBytes& read,
+               const std::string& fileName) {
     std::size_t total = 0;
     TableFileReader reader([&](char* buffer, std::size_t size) {
-        const std::size_t count = file.Read(buffer, size);
+        const std::size_t count = read(buffer, size);
         total += count;
         if (total > MaxTableFileBytes) {
             throw InOutError(kFileTooLarge, "Plik " + BaseName(fileName) +
@@ -66,6 +65,30 @@ void LoadTable(phonebook::PhoneBookTable& table, const std::string& fileName,
         const std::string number = reader.ReadLine();
         table.SetSlotNumber(p, number);
     }
+}
+
+}  // namespace
+
+void LoadTable(phonebook::PhoneBookTable& table, const std::string& fileName,
+               const FileReadCalls& calls) {
+    InputFile file(fileName, calls);
+    ReadTable(
+        table, [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+        fileName);
+}
+
+void LoadTableBytes(phonebook::PhoneBookTable& table, const std::string& bytes,
+                    const std::string& fileName) {
+    std::size_t at = 0;
+    ReadTable(
+        table,
+        [&](char* buffer, std::size_t size) {
+            const std::size_t count = std::min(size, bytes.size() - at);
+            bytes.copy(buffer, count, at);
+            at += count;
+            return count;
+        },
+        fileName);
 }
 
 std::string FormatTableFile(const phonebook::PhoneBookTable& table) {

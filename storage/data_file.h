@@ -29,6 +29,10 @@ inline constexpr std::size_t MaxTableFileBytes = 16 * 1024 * 1024;
 void LoadTable(phonebook::PhoneBookTable& table, const std::string& fileName = DataFileName,
                const FileReadCalls& calls = FileReadCalls::System());
 
+// The same for the bytes of a file already read (the standard input).
+void LoadTableBytes(phonebook::PhoneBookTable& table, const std::string& bytes,
+                    const std::string& fileName);
+
 // The exact bytes that a save writes for the table.
 std::string FormatTableFile(const phonebook::PhoneBookTable& table);
 

@@ -16,6 +16,7 @@
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
 #include "storage/new_file.h"
+#include "storage/system_error.h"
 #include "storage/user_data_folder.h"
 
 namespace storage {
@@ -507,7 +508,7 @@ bool TableCopies::KeepBeforeWrite(const std::string& newContent, const std::stri
         if (IsMissingFileError(error.ErrorCode())) {
             return true;  // nothing there to lose
         }
-        m_failure = std::string(kFailureText) + ":\n" + error.what();
+        m_failure = std::string(kFailureText) + ":\n" + ReasonText(error);
         return false;
     }
     if (!old || *old == newContent) {
@@ -558,7 +559,7 @@ bool TableCopies::Keep(const std::string& content, CopyKind kind, int lastPositi
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) {
         m_failure = std::string(kFailureText) + " w folderze\n" + folderText + ":\n" +
-                    (error ? error.message() : std::string("to nie jest folder"));
+                    (error ? ReasonText(error) : std::string("to nie jest folder"));
         return false;
     }
     const std::string rest =
@@ -582,7 +583,7 @@ bool TableCopies::Keep(const std::string& content, CopyKind kind, int lastPositi
         }
     } catch (const InOutError& failure) {
         m_failure =
-            std::string(kFailureText) + " w folderze\n" + folderText + ":\n" + failure.what();
+            std::string(kFailureText) + " w folderze\n" + folderText + ":\n" + ReasonText(failure);
         return false;
     }
     if (made.empty()) {

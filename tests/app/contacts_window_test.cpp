@@ -30,11 +30,12 @@
 #include "contacts/export_writers.h"
 #include "device/programming_run.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/system_reason.h"
 #include "storage/data_file.h"
 #include "storage/table_copies.h"
 #include "support/contact_fixtures.h"
-#include "support/posix_children.h"
 #include "support/menu_entries.h"
+#include "support/posix_children.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_file_dialogs.h"
@@ -185,7 +186,11 @@ TEST_F(ContactsWindowTest, ACopyThatCannotBeWrittenIsSaidOnceAfterTheSaveInABoxO
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0], (Shown{Box::Information, SavedMessage}));
     EXPECT_EQ(boxes.shown[1].kind, Box::Error);
-    EXPECT_FALSE(boxes.shown[1].text.empty());
+    EXPECT_NE(
+        boxes.shown[1].text.find(phonebook::SystemReasonText(phonebook::SystemReason::NotFolder)),
+        std::string::npos)
+        << boxes.shown[1].text;
+    EXPECT_EQ(boxes.shown[1].text.find("I/O error"), std::string::npos) << boxes.shown[1].text;
     EXPECT_EQ(DataFile(), storage::FormatTableFile(window->Table())) << "the save went on";
 
     boxes.shown.clear();
@@ -303,7 +308,10 @@ TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) 
     window->Contacts().ExportCsv->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, Box::Error);
-    EXPECT_EQ(boxes.shown[0].text.rfind("Nie udało się zapisać pliku ", 0), 0u);
+    // The reason in Polish, never the system's number.
+    EXPECT_EQ(boxes.shown[0].text,
+              "Nie udało się zapisać pliku " + folder.File("brak/lista.csv") + ":\n" +
+                  phonebook::SystemReasonText(phonebook::SystemReason::NoSuchFile) + ".");
     EXPECT_EQ(DataFile(), oldFile) << "an export is no save";
     EXPECT_TRUE(Copies().empty());
 }

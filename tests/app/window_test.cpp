@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "storage/data_file.h"
 #include "storage/in_out_error.h"
 #include "support/click_counter.h"
+#include "support/pseudo_terminal_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"
@@ -523,6 +525,8 @@ TEST_F(WindowKeyboardTest, FocusStartsOnTheGrid) {
 struct KeyboardStart {
     const char* name;
     void (*prepare)(TForm1& window);
+    // The port choice that is checked, and so the port group's Tab stop.
+    const char* checkedPort = "RadioButton1";
 };
 
 void PrintTo(const KeyboardStart& start, std::ostream* out) {
@@ -532,6 +536,27 @@ void PrintTo(const KeyboardStart& start, std::ostream* out) {
 void FillSlot5(TForm1& window) {
     window.Table().SetSlotDescription(5, "Dom");
     window.Table().SetSlotNumber(5, "123");
+}
+
+// The other port, remembered under a name with "&" before "p": a link in a
+// folder of the test's own to a pseudo terminal. Its name must take no
+// accelerator from "&Programowanie".
+void BringBackAPortNamedWithAnAmpersand(TForm1& window) {
+    static PseudoTerminalPort line;
+    static DeviceFolder devices;
+    static const bool linked = (devices.Link("x&p", line.Path()), true);
+    (void)linked;
+    static TemporaryDirectory settingsFolder;
+    auto settings = std::make_unique<QSettings>(
+        QString::fromStdString(settingsFolder.File("programator.conf")), QSettings::IniFormat);
+    settings->setValue(QStringLiteral("ports/other"),
+                       QString::fromStdString(devices.Path() + "/x&p"));
+    window.SetPortSettings(std::move(settings));
+    QTest::mouseClick(window.RadioButton4, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4, window.RadioButton4->height() / 2));
+    ASSERT_TRUE(window.RadioButton4->isChecked());
+    ASSERT_EQ(window.RadioButton4->text(), QStringLiteral("x&&p"));
+    window.StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 const KeyboardStart kKeyboardStarts[] = {
@@ -553,6 +578,7 @@ const KeyboardStart kKeyboardStarts[] = {
          QTest::keyClick(window.StringGrid1, Qt::Key_F2);
          ASSERT_EQ(QApplication::focusWidget(), window.Edit2);
      }},
+    {"WithAnOtherPortNamedXAmpersandP", BringBackAPortNamedWithAnAmpersand, "RadioButton4"},
 };
 
 // The keyboard rules from each start.
@@ -624,8 +650,9 @@ TEST_P(WindowKeysTest, TabVisitsTheControlsInOrderWithOneRadioStop) {
         }
         return names;
     };
-    const std::vector<QString> forward = {"Edit1",     "Edit2",       "Edit3",        "BitBtn1",
-                                          "CheckBox1", "Button1",     "RadioButton1", "Button2",
+    const QString port = QString::fromLatin1(GetParam().checkedPort);
+    const std::vector<QString> forward = {"Edit1",     "Edit2",       "Edit3", "BitBtn1",
+                                          "CheckBox1", "Button1",     port,    "Button2",
                                           "Button3",   "StringGrid1", "Edit1"};
     Focus(window->StringGrid1);
     EXPECT_EQ(walk(Qt::Key_Tab, 11), forward);

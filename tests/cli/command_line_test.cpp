@@ -8,15 +8,19 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "contacts/export_writers.h"
+#include "contacts/import_source.h"
 #include "device/device_record.h"
 #include "device/port_list.h"
 #include "device/port_paths.h"
+#include "phonebook/escaped_text.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/export_file.h"
@@ -24,6 +28,10 @@
 #include "support/contact_fixtures.h"
 #include "support/recording_serial_layer.h"
 #include "support/temporary_directory.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -56,6 +64,16 @@ protected:
         environment.recordInterval = std::chrono::milliseconds(0);
         environment.interrupted = m_interrupted;
         environment.ports = m_ports;
+        environment.errIsTerminal = m_errIsTerminal;
+        environment.readStandardInput =
+            [this](std::size_t limit,
+                   const std::function<bool()>& interrupted) -> std::optional<std::string> {
+            ++m_standardInputReads;
+            if (interrupted()) {
+                return std::nullopt;
+            }
+            return m_standardInput.substr(0, limit + 1);
+        };
         return cli::Run(arguments, environment);
     }
 
@@ -64,6 +82,9 @@ protected:
     storage::TableCopies m_copies{m_folder.File("kopie")};
     std::function<bool()> m_interrupted = [] { return false; };
     device::PortList* m_ports = nullptr;
+    bool m_errIsTerminal = false;
+    std::string m_standardInput;
+    int m_standardInputReads = 0;
     std::ostringstream m_out;
     std::ostringstream m_err;
 };
@@ -83,12 +104,15 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
     } cases[] = {
         {{}, cli::WrongUsage, "", "Użycie: programator-cli POLECENIE"},
         {{"--help"}, cli::Success, "Użycie: programator-cli POLECENIE", ""},
-        {{"-h"}, cli::Success, "Kod wyjścia: 0", ""},
+        {{"-h"}, cli::Success, "Kody wyjścia:\n  0    powodzenie\n", ""},
         {{"--version"}, cli::Success, "programator-cli 2.0", ""},
         {{"zrób"}, cli::WrongUsage, "", "nieznane polecenie „zrób”"},
         {{"check"}, cli::Success, "Wszystkie pozycje mieszczą się", ""},
-        {{"check", "zepsuty.dat"}, cli::Failure, "Nr telefonu na pozycji 7 musi być liczbą", ""},
-        {{"check", "nie-ma.dat"}, cli::FileError, "", "nie-ma.dat: File not found"},
+        {{"check", "zepsuty.dat"},
+         cli::Failure,
+         "Poza ograniczeniami urządzenia: 1 pozycja ze 128",
+         "Nr telefonu na pozycji 7 musi być liczbą"},
+        {{"check", "nie-ma.dat"}, cli::FileError, "", "programator-cli: nie ma pliku nie-ma.dat\n"},
         {{"check", "a", "b"}, cli::WrongUsage, "", "za dużo plików: b"},
         {{"check", "--port", "COM1"}, cli::WrongUsage, "", "nieznana opcja --port"},
         {{"send"}, cli::WrongUsage, "", "send wymaga opcji --port NAZWA"},
@@ -97,7 +121,7 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
          cli::Failure,
          "",
          "Nr telefonu na pozycji 7 musi być liczbą"},
-        {{"send", "--port", "COM1", "nie-ma.dat"}, cli::FileError, "", "File not found"},
+        {{"send", "--port", "COM1", "nie-ma.dat"}, cli::FileError, "", "nie ma pliku nie-ma.dat"},
         {{"import"}, cli::WrongUsage, "", "brak pliku kontaktów"},
         {{"import", "kontakty.vcf", "--from", "128"}, cli::WrongUsage, "", "z zakresu 0-127"},
         {{"import", "kontakty.vcf", "--from", "1", "--replace"},
@@ -112,15 +136,15 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
         {{"import", "nie-ma.vcf", "--into", "nowy.dat"},
          cli::FileError,
          "",
-         "Nie można odczytać pliku: File not found"},
+         "programator-cli: nie ma pliku nie-ma.vcf\n"},
         {{"export"}, cli::WrongUsage, "", "podaj jedno z --csv PLIK albo --vcard PLIK"},
         {{"export", "--csv", "a.csv", "--vcard", "a.vcf"}, cli::WrongUsage, "", "podaj jedno"},
         {{"export", "--vcard", "a.vcf", "--all"}, cli::WrongUsage, "", "--all dotyczy tylko --csv"},
-        {{"export", "nie-ma.dat", "--csv", "a.csv"}, cli::FileError, "", "File not found"},
+        {{"export", "nie-ma.dat", "--csv", "a.csv"}, cli::FileError, "", "nie ma pliku nie-ma.dat"},
         {{"export", "--csv", "brak-folderu/a.csv"},
          cli::FileError,
          "",
-         "nie można zapisać pliku brak-folderu/a.csv"},
+         "programator-cli: nie ma folderu brak-folderu dla pliku a.csv\n"},
         {{"ports"}, cli::Failure, "", "nie wyszukuje portów szeregowych w tym systemie"},
         {{"ports", "COM1"}, cli::WrongUsage, "", "ports nie przyjmuje argumentów"},
     };
@@ -152,6 +176,10 @@ TEST_F(CommandLineTest, PortsListsTheSystemsPortsUsbAdaptersFirst) {
               "COM7 — USB-SERIAL CH340\n    USB\\VID_1A86\n"
               "COM2 — Port komunikacyjny\n"
               "COM10\n");
+    // Names as a system may hold them, never sent raw to the terminal.
+    list.ports = {{"COM\x1b[2J4", "Port\rzły\x07", "", false}};
+    EXPECT_EQ(Run({"ports"}), cli::Success);
+    EXPECT_EQ(m_out.str(), "COM\\e[2J4 — Port\\rzły\\x07\n");
 }
 
 TEST_F(CommandLineTest, ImportStoresTheRowsSavesAndKeepsACopyOfTheOldFile) {
@@ -281,7 +309,7 @@ TEST_F(CommandLineTest, AnInterruptedRunStopsAndKeepsTheLastPositionSent) {
     storage::WriteTableFile(SmallTable());
     int asked = 0;
     m_interrupted = [&asked] { return ++asked > 3; };
-    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Failure);
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Interrupted);
     EXPECT_EQ(m_serial.Written(), device::RecordStream(SmallTable()).substr(0, 3 * 33));
     EXPECT_EQ(m_serial.HeldPorts(), 0);
     EXPECT_NE(m_err.str().find("Programowanie przerwane po pozycji 2"), std::string::npos);
@@ -289,6 +317,246 @@ TEST_F(CommandLineTest, AnInterruptedRunStopsAndKeepsTheLastPositionSent) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].kind, storage::CopyKind::Interrupted);
     EXPECT_EQ(copies[0].lastPosition, 2);
+}
+
+TEST_F(CommandLineTest, EachCommandHasItsOwnHelp) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* usage;
+    } cases[] = {
+        {{"check", "--help"}, "  check [PLIK | -]\n"},
+        {{"send", "-h"}, "  send --port NAZWA [--quiet] [PLIK]\n"},
+        {{"send", "--port", "COM1", "--help"}, "  send --port NAZWA"},
+        {{"import", "--help"}, "  import PLIK | - [--into DANE]"},
+        {{"export", "x.dat", "-h"}, "  export [PLIK] --csv WYJŚCIE"},
+        {{"ports", "--help"}, "  ports\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(Run(c.arguments), cli::Success);
+        EXPECT_EQ(m_out.str().rfind(std::string("Użycie:\n") + c.usage, 0), 0u) << m_out.str();
+        EXPECT_NE(m_out.str().find("Kody wyjścia:"), std::string::npos);
+        // One command's help, not every command's.
+        EXPECT_EQ(m_out.str().find("Polecenia:"), std::string::npos);
+        EXPECT_EQ(m_err.str(), "");
+    }
+    EXPECT_TRUE(m_serial.calls.empty());
+}
+
+TEST_F(CommandLineTest, CheckTellsEverySlotBeyondTheLimitsOnTheErrorStream) {
+    PhoneBookTable table = SmallTable();
+    table.SetSlotNumber(7, "12a");
+    table.SetSlotDescription(30, "Opis dłuższy niż szesnaście");
+    table.SetSlotNumber(127, "12345678901234567");
+    storage::WriteTableFile(table, "zepsuty.dat");
+    EXPECT_EQ(Run({"check", "zepsuty.dat"}), cli::Failure);
+    EXPECT_EQ(m_err.str(),
+              "Nr telefonu na pozycji 7 musi być liczbą\n"
+              "Opis numeru na pozycji 30 ma więcej niż 16 znaków\n"
+              "Nr telefonu na pozycji 127 ma więcej niż 16 cyfr\n");
+    EXPECT_EQ(m_out.str(), "Poza ograniczeniami urządzenia: 3 pozycje ze 128 (wypełnionych: 5)\n");
+}
+
+TEST_F(CommandLineTest, CheckOfAFileThatHoldsNoTableIsAFileError) {
+    WriteFileBytes("pusty.dat", "");
+    std::filesystem::create_directory("folder");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"pusty.dat", "programator-cli: plik pusty.dat jest pusty\n"},
+        {"folder", "programator-cli: folder jest folderem, a nie plikiem\n"},
+    };
+#ifndef _WIN32
+    // A pipe that nobody writes would read as an empty table; never waited on.
+    ASSERT_EQ(::mkfifo("potok", 0600), 0);
+    cases.emplace_back("potok", "programator-cli: potok to potok (FIFO), a nie plik danych\n");
+    cases.emplace_back("/dev/null",
+                       "programator-cli: /dev/null to urządzenie, a nie plik danych\n");
+#else
+    cases.emplace_back("NUL", "programator-cli: NUL to urządzenie, a nie plik danych\n");
+#endif
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(Run({"check", file}), cli::FileError);
+        EXPECT_EQ(m_err.str(), message);
+        EXPECT_EQ(m_out.str(), "");
+    }
+}
+
+TEST_F(CommandLineTest, ADashIsTheStandardInputOfCheckAndImportAndTheOutputOfExport) {
+    m_standardInput = storage::FormatTableFile(SmallTable());
+    EXPECT_EQ(Run({"check", "-"}), cli::Success);
+    EXPECT_EQ(m_out.str(),
+              "Wszystkie pozycje mieszczą się w ograniczeniach urządzenia (wypełnionych: 2 ze "
+              "128)\n");
+    EXPECT_EQ(Run({"export", "-", "--csv", "-"}), cli::Success);
+    EXPECT_EQ(m_out.str(), contacts::FormatCsvExport(SmallTable(), false));
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"export", "--vcard", "-"}), cli::Success);
+    EXPECT_EQ(m_out.str(), contacts::FormatVCardExport(SmallTable()));
+    EXPECT_FALSE(std::filesystem::exists("-"));
+
+    m_standardInput = ContactFixture("nokia_2.1_latin2_cp1250.vcf");
+    EXPECT_EQ(Run({"import", "-", "--into", "nowy.dat", "--replace"}), cli::Success);
+    PhoneBookTable table;
+    storage::LoadTable(table, "nowy.dat");
+    EXPECT_EQ(table.GetSlotNumber(2), "609876543");
+
+    // Bounded as a file is.
+    m_standardInput = std::string(storage::MaxTableFileBytes + 10, 'a');
+    EXPECT_EQ(Run({"check", "-"}), cli::FileError);
+    EXPECT_NE(m_err.str().find("jest za duży na tabelę"), std::string::npos) << m_err.str();
+    m_standardInput = std::string(contacts::MaxImportFileSize + 10, 'a');
+    EXPECT_EQ(Run({"import", "-", "--into", "inny.dat"}), cli::FileError);
+    EXPECT_NE(m_err.str().find("standardowe wejście: Plik jest za duży"), std::string::npos)
+        << m_err.str();
+    m_standardInput.clear();
+    EXPECT_EQ(Run({"check", "-"}), cli::FileError);
+    EXPECT_EQ(m_err.str(), "programator-cli: standardowe wejście jest puste\n");
+    EXPECT_FALSE(std::filesystem::exists("inny.dat"));
+}
+
+TEST_F(CommandLineTest, ColumnsBeyondTheFilesColumnsAreRefusedBeforeTheTableIsTouched) {
+    WriteFileBytes("lista.csv", "kto;uwagi;gdzie\r\nAnna;x;600100200\r\n");
+    for (const char* columns : {"1,4", "4,1", "9,9"}) {
+        SCOPED_TRACE(columns);
+        EXPECT_EQ(Run({"import", "lista.csv", "--columns", columns}), cli::WrongUsage);
+        EXPECT_NE(m_err.str().find(std::string("--columns ") + columns +
+                                   ": kolumn w pliku lista.csv jest 3"),
+                  std::string::npos)
+            << m_err.str();
+        EXPECT_FALSE(std::filesystem::exists(storage::DataFileName));
+    }
+    EXPECT_EQ(Run({"import", "lista.csv", "--columns", "1,3"}), cli::Success);
+}
+
+TEST_F(CommandLineTest, TheImportCountsSlotsContactsAndNumbersInPolish) {
+    WriteFileBytes("jeden.vcf",
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nTEL:600100200\r\nEND:VCARD\r\n");
+    EXPECT_EQ(Run({"import", "jeden.vcf", "--into", "a.dat"}), cli::Success);
+    EXPECT_NE(m_err.str().find("Zapisano a.dat: 1 pozycja (w pliku kontaktów 1 kontakt, 1 numer)"),
+              std::string::npos)
+        << m_err.str();
+    // Two contacts, one with three numbers, one with one.
+    WriteFileBytes("dwa.vcf",
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nTEL;TYPE=CELL:600100200\r\n"
+                   "TEL;TYPE=HOME:221234567\r\nTEL;TYPE=WORK:227654321\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jan\r\nTEL:600300400\r\nEND:VCARD\r\n");
+    EXPECT_EQ(Run({"import", "dwa.vcf", "--into", "b.dat"}), cli::Success);
+    EXPECT_NE(
+        m_err.str().find("Zapisano b.dat: 4 pozycje (w pliku kontaktów 2 kontakty, 4 numery)"),
+        std::string::npos)
+        << m_err.str();
+}
+
+TEST_F(CommandLineTest, ComNamesAreTakenInAnyCase) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"send", "--port", "com2"}), cli::Success) << m_err.str();
+    EXPECT_EQ(m_serial.calls.front().path, device::PortPath(m_folder.path(), "COM2"));
+}
+
+TEST_F(CommandLineTest, APortNameWithControlCharactersIsShownEscaped) {
+    storage::WriteTableFile(SmallTable());
+    const std::string name = "zły\nport\x1b[2J";
+    EXPECT_EQ(Run({"send", "--port", name}), cli::Success);
+    EXPECT_EQ(m_serial.calls.front().path, device::PortPath(m_folder.path(), name));
+    EXPECT_NE(m_err.str().find("Programowanie przez port zły\\nport\\e[2J: "), std::string::npos)
+        << m_err.str();
+    m_serial.failOpen = true;
+    EXPECT_EQ(Run({"send", "--port", name}), cli::PortFailure);
+    EXPECT_NE(m_err.str().find("programator-cli: błąd: "), std::string::npos);
+    for (const std::string& err : {m_err.str()}) {
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << phonebook::EscapedText(err);
+        // One line, its own end alone.
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << phonebook::EscapedText(err);
+    }
+}
+
+TEST_F(CommandLineTest, SendShowsItsProgressAsTheErrorStreamTakesIt) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"send", "--port", "COM1", "--quiet"}), cli::Success);
+    EXPECT_EQ(m_err.str(), "");
+    EXPECT_EQ(m_serial.Written(), device::RecordStream(SmallTable()));
+
+    m_serial.failWriteFrom = 10;
+    EXPECT_EQ(Run({"send", "--quiet", "--port", "COM1"}), cli::Failure);
+    EXPECT_EQ(m_err.str().rfind("programator-cli: błąd: ", 0), 0u) << m_err.str();
+    m_serial.failWriteFrom = 0;
+
+    // On a terminal: one line that rewrites itself, ended before the end's
+    // status.
+    m_errIsTerminal = true;
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Success);
+    const std::string err = m_err.str();
+    EXPECT_NE(
+        err.find(": 128 pozycji, około 0 s\n\rWysłano pozycję 0 (1 ze 128)\rWysłano pozycję 1 "
+                 "(2 ze 128)\r"),
+        std::string::npos)
+        << phonebook::EscapedText(err);
+    EXPECT_NE(err.find("\rWysłano pozycję 127 (128 ze 128)\nKoniec zapisywania pamięci\n"),
+              std::string::npos)
+        << phonebook::EscapedText(err);
+    EXPECT_EQ(err.find("Wysłano pozycję 0\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, AnErrorOnATerminalStartsALineOfItsOwn) {
+    storage::WriteTableFile(SmallTable());
+    m_errIsTerminal = true;
+    m_serial.failWriteFrom = 10;  // the fourth record's first field
+    EXPECT_EQ(Run({"send", "--port", "COM1"}), cli::Failure);
+    EXPECT_NE(m_err.str().find("\rWysłano pozycję 2 (3 ze 128)\nprogramator-cli: błąd: "),
+              std::string::npos)
+        << phonebook::EscapedText(m_err.str());
+}
+
+// Whatever step a Ctrl+C comes at, the files are as they were unless the
+// write had already ended, and the exit code says so.
+TEST_F(CommandLineTest, AnInterruptionEndsEveryCommandWithNothingWrittenOrAfterTheWrite) {
+    storage::WriteTableFile(SmallTable());
+    const std::string before = ReadFileBytes(storage::DataFileName);
+    WriteFileBytes("kontakty.vcf", ContactFixture("nokia_2.1_latin2_cp1250.vcf"));
+    const struct {
+        std::vector<std::string> arguments;
+        const char* written;  // the file the command writes
+    } cases[] = {
+        {{"import", "kontakty.vcf"}, storage::DataFileName},
+        {{"import", "-"}, storage::DataFileName},
+        {{"export", "--csv", "tabela.csv"}, "tabela.csv"},
+        {{"export", "--vcard", "-"}, nullptr},
+        {{"check"}, nullptr},
+        {{"check", "-"}, nullptr},
+    };
+    m_standardInput = ContactFixture("nokia_2.1_latin2_cp1250.vcf");
+    for (const auto& c : cases) {
+        for (int asks = 0;; ++asks) {
+            SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back() + ", asked " +
+                         std::to_string(asks) + " times");
+            storage::WriteTableFile(SmallTable());
+            std::filesystem::remove("tabela.csv");
+            int asked = 0;
+            m_interrupted = [&asked, asks] { return asked++ >= asks; };
+            const int code = Run(c.arguments);
+            if (c.arguments.back() == "-" && c.arguments.front() != "export") {
+                EXPECT_GE(m_standardInputReads, 1);
+            }
+            if (code != cli::Interrupted) {
+                EXPECT_EQ(asked, asks) << "never asked";
+                EXPECT_TRUE(code == cli::Success || code == cli::Failure) << code;
+                break;
+            }
+            const bool afterWrite = m_err.str().find("był już zapisany") != std::string::npos;
+            EXPECT_NE(m_err.str().find(afterWrite ? "programator-cli: przerwano; plik"
+                                                  : "programator-cli: przerwano; nic nie zapisano"),
+                      std::string::npos)
+                << m_err.str();
+            if (!afterWrite) {
+                EXPECT_EQ(ReadFileBytes(storage::DataFileName), before);
+                EXPECT_FALSE(std::filesystem::exists("tabela.csv"));
+            } else {
+                ASSERT_NE(c.written, nullptr);
+                EXPECT_NE(m_err.str().find(c.written), std::string::npos);
+            }
+            ASSERT_LT(asks, 20);
+        }
+    }
 }
 
 }  // namespace

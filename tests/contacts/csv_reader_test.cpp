@@ -37,7 +37,7 @@ TEST(CsvReaderTest, RecordsAfterTheRfc) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ParseCsv(c.text, ';'), c.records);
+        EXPECT_EQ(ParseCsv(c.text, ';').ToVectors(), c.records);
     }
 }
 

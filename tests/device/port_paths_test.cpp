@@ -22,6 +22,10 @@ TEST(PortPathTest, ComNamesAreTheBuiltInPortsWhereNoLinkHasTheirName) {
         {"COM1", folder + "/ttyS0"},
         {"COM2", folder + "/ttyS1"},
         {"COM3", folder + "/ttyS2"},
+        // In any case, as Windows takes them.
+        {"com1", folder + "/ttyS0"},
+        {"Com2", folder + "/ttyS1"},
+        {"cOM3", folder + "/ttyS2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,12 +43,19 @@ TEST(PortPathTest, ALinkWithTheComNameWinsOverTheBuiltInPort) {
     EXPECT_EQ(PortPath(folder, "COM1"), folder + "/ttyS0");
     EXPECT_EQ(PortPath(folder, "COM2"), folder + "/COM2");
     EXPECT_EQ(PortPath(folder, "COM3"), folder + "/COM3");
+    // The link of the COM name, whatever the case typed; a link of the very
+    // name typed first.
+    EXPECT_EQ(PortPath(folder, "com2"), folder + "/COM2");
+    devices.Link("com3", "/dev/null");
+    EXPECT_EQ(PortPath(folder, "com3"), folder + "/com3");
+    EXPECT_EQ(PortPath(folder, "Com3"), folder + "/COM3");
 }
 
 TEST(PortPathTest, OtherNamesAreLookedUpAsTheyStand) {
     DeviceFolder devices;
     EXPECT_EQ(PortPath(devices.Path(), "COM4"), devices.Path() + "/COM4");
-    EXPECT_EQ(PortPath(devices.Path(), "com1"), devices.Path() + "/com1");
+    EXPECT_EQ(PortPath(devices.Path(), "com10"), devices.Path() + "/com10");
+    EXPECT_EQ(PortPath(devices.Path(), "xcom1"), devices.Path() + "/xcom1");
 }
 
 TEST(PortPathTest, APathStandsAsItIs) {

@@ -14,6 +14,10 @@ TEST(WindowsPortPathTest, ComNamesOpenThroughTheDeviceNamespace) {
     EXPECT_EQ(PortPath(SystemDeviceFolder(), "COM1"), "\\\\.\\COM1");
     EXPECT_EQ(PortPath(SystemDeviceFolder(), "COM12"), "\\\\.\\COM12");
     EXPECT_EQ(PortPath(SystemDeviceFolder(), "\\\\.\\COM12"), "\\\\.\\COM12");
+    // In any case, named as the port.
+    EXPECT_EQ(PortPath(SystemDeviceFolder(), "com1"), "\\\\.\\COM1");
+    EXPECT_EQ(PortPath(SystemDeviceFolder(), "Com12"), "\\\\.\\COM12");
+    EXPECT_EQ(PortPath(SystemDeviceFolder(), "comx"), "\\\\.\\comx");
     EXPECT_EQ(ShortPortName("\\\\.\\COM12"), "COM12");
     EXPECT_EQ(ShortPortName("COM7"), "COM7");
 }

@@ -101,6 +101,13 @@ TEST(PastedRowsTest, PlacesRowsFromTheCurrentSlotOrAtTheirPositions) {
          {"0:Dwa wiersze/12", "1:Ma \"cudzysłów\"/3"}},
         {"blank lines", "\n\nDom\t1\n\n\nPraca\t2\n\n", 50, {"50:Dom/1", "51:Praca/2"}},
         {"Polish letters", "Łódź Bałuty\t426", 0, {"0:Łódź Bałuty/426"}},
+        // A row is read one at a time; the cells after the third are only
+        // looked at, never kept.
+        {"a hundred thousand empty cells after a row",
+         "5\tDom\t1" + std::string(100000, '\t') + "\n6\tPraca\t2",
+         0,
+         {"0:Dom/1", "1:Praca/2"}},
+        {"a million blank lines", std::string(1000000, '\n') + "Dom\t1", 7, {"7:Dom/1"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Shown(PlanPaste(W(c.text), c.first, c.placement)), c.shown) << c.name;
@@ -133,6 +140,8 @@ TEST(PastedRowsTest, RefusesTheWholePasteAtTheFirstRowThatDoesNotFit) {
          "Wiersz 3: nie mieści się w tabeli, która kończy się na pozycji 127"},
         {"Dom", 0, "Wiersz 1: potrzebne są opis i numer, rozdzielone tabulatorem albo średnikiem"},
         {"1\tDom\t2\tuwagi", 0,
+         "Wiersz 1: za dużo kolumn; wiersz ma pozycję, opis i numer albo opis i numer"},
+        {"1\tDom\t2" + std::string(100000, '\t') + "uwagi", 0,
          "Wiersz 1: za dużo kolumn; wiersz ma pozycję, opis i numer albo opis i numer"},
     };
     for (const auto& c : cases) {
