@@ -3,8 +3,9 @@
 """Checks of the users' manual (docs/pl/podrecznik.md) against the program
 and against the other texts users read.
 
-  check_manual.py pictures MANUAL
-      Every picture the manual names is there, as a PNG.
+  check_manual.py pictures MANUAL [PAGE...]
+      Every picture the manual (and each Markdown PAGE, the README) names is
+      there, as a PNG.
   check_manual.py states MANUAL SCREENSHOTS
       The picture taker (tests/tools/manual_screenshots) reaches every state
       in its --check mode, and its states are the pictures the manual names.
@@ -76,13 +77,13 @@ def cli_section(text):
     return "".join(CLI_SECTION.findall(text))
 
 
-def pictures_named(manual):
-    return re.findall(r"\]\((img/[^)]+\.png)\)", read(manual))
+def pictures_named(manual, pattern=r"img/[^)]+\.png"):
+    return re.findall(r"\]\((" + pattern + r")\)", read(manual))
 
 
 def check_pictures(manual):
     folder = os.path.dirname(manual)
-    named = pictures_named(manual)
+    named = pictures_named(manual, r"[^)]+\.png")
     problems = [] if named else [f"{manual} names no picture"]
     for picture in named:
         path = os.path.join(folder, picture)
@@ -190,8 +191,8 @@ def check_texts(manual, tool, cli, pages, subsets):
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "pictures":
-        return check_pictures(argv[2])
+    if len(argv) >= 3 and argv[1] == "pictures":
+        return max(check_pictures(page) for page in argv[2:])
     if len(argv) == 4 and argv[1] == "states":
         return check_states(argv[2], argv[3])
     if len(argv) >= 6 and argv[1] == "texts":
