@@ -54,6 +54,7 @@ namespace {
 constexpr int kStateTimeoutMs = 10000;
 // Time for the window manager to frame a new window and for it to paint.
 constexpr int kSettleMs = 600;
+constexpr int kFrameTimeoutMs = 5000;
 
 struct Slot {
     int position;
@@ -128,6 +129,21 @@ public:
         if (m_check) {
             return;
         }
+        // The window manager frames a new window a moment after it is shown,
+        // later still on a busy machine: wait for the frames (a menu has
+        // none), then for the frames to be drawn.
+        for (int waited = 0; waited < kFrameTimeoutMs; waited += 50) {
+            bool framed = true;
+            for (QWidget* window : windows) {
+                framed = framed && (qobject_cast<QMenu*>(window) != nullptr ||
+                                    window->frameGeometry() != window->geometry());
+            }
+            if (framed) {
+                break;
+            }
+            Pause(50);
+        }
+        Pause(kSettleMs);
         QRect area;
         for (QWidget* window : windows) {
             area |= window->frameGeometry();
