@@ -48,12 +48,18 @@
 # (-DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" works
 # as well: Qt's own toolchain file loads the copy of ours kept in the cache.)
 #
+# Qt's Polish texts, translations/qtbase_pl.qm in the prefix, are built
+# with lrelease (qt6-l10n-tools) from Debian's source package
+# qt6-translations of the installed qt6-translations-l10n, which must be of
+# the same Qt version; the translations.stamp beside the prefix names both.
+#
 # Files an .exe linked against it needs beside it at run time:
 #   $qt_prefix/bin/Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll (Qt6Test.dll for tests)
 #   $qt_prefix/bin/Qt6PrintSupport.dll where the program prints (Qt 6 has the
 #   Windows printers in it, with no plugin of their own)
 #   $qt_prefix/plugins/platforms/qwindows.dll        -> platforms/qwindows.dll
 #   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
+#   $qt_prefix/translations/qtbase_pl.qm             -> translations/qtbase_pl.qm
 #   (plugins/platforms/qoffscreen.dll for runs without a display)
 #   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
 #   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
@@ -120,7 +126,7 @@ export DEBIAN_FRONTEND=noninteractive
 # --- Packages -------------------------------------------------------------
 
 packages=(g++-mingw-w64-x86-64-posix ninja-build cmake perl python3 xz-utils dpkg-dev
-    qt6-base-dev qt6-base-dev-tools)
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -181,8 +187,42 @@ if [ $rebuild -eq 1 ]; then
     rm -rf "$stamp" "$prefix" "$cache/build" "$cache/source"
 fi
 
+# Qt's Polish texts: translations/qtbase_pl.qm from the translations/qtbase_pl.ts
+# of Debian's qt6-translations source of this Qt version, built once into a
+# folder of its own and copied into the prefix.
+translations() {
+    local version upstream folder qm
+    version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
+    upstream=${version#*:}
+    upstream=${upstream%-*}
+    [ "${upstream%%+*}" = "$qt_version" ] ||
+        die "qt6-translations-l10n $version is not of Qt $qt_version"
+    folder="$cache_root/qt6-translations-$version"
+    qm="$folder/qtbase_pl.qm"
+    if [ ! -f "$folder/.built" ]; then
+        say "building qtbase_pl.qm from the qt6-translations $version source"
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        (cd "$folder" && apt-get source --download-only -q "qt6-translations=$version") >"$folder/download.log" 2>&1 ||
+            die "apt-get source qt6-translations=$version failed (see $folder/download.log)"
+        tar -xJf "$folder/qt6-translations_${upstream}.orig.tar.xz" -C "$folder" --no-same-owner \
+            --strip-components=2 --wildcards '*/translations/qtbase_pl.ts' ||
+            die "the qt6-translations source has no translations/qtbase_pl.ts"
+        /usr/lib/qt6/bin/lrelease -silent "$folder/qtbase_pl.ts" -qm "$qm" ||
+            die "lrelease failed on qtbase_pl.ts"
+        {
+            echo "qt6-translations $version"
+            echo "lrelease qt6-l10n-tools $(dpkg-query -W -f='${Version}' qt6-l10n-tools)"
+        } >"$folder/.built"
+    fi
+    mkdir -p "$prefix/translations"
+    cp "$qm" "$prefix/translations/qtbase_pl.qm"
+    cp "$folder/.built" "$cache/translations.stamp"
+}
+
 if finished; then
     say "using the cached Qt $qt_version in $prefix"
+    translations
     echo "$prefix" >&3
     exit 0
 fi
@@ -323,5 +363,6 @@ done
     date -u +'built %Y-%m-%dT%H:%M:%SZ'
 } >"$stamp.tmp"
 mv "$stamp.tmp" "$stamp"
+translations
 say "Qt $qt_version for Windows is in $prefix ($(du -sh "$prefix" | cut -f1))"
 echo "$prefix" >&3

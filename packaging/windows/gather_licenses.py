@@ -66,12 +66,14 @@ KINDS = [
     ("libstdc++-6.dll", "gcc"),
     ("libgcc_s_seh-1.dll", "gcc"),
     ("libwinpthread-1.dll", "winpthreads"),
+    ("translations/qtbase_*.qm", "qt-translation"),
 ]
 
 GCC_RUNTIME = "/usr/lib/gcc/x86_64-w64-mingw32"
 GCC_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
 QT_COPYRIGHT = "/usr/share/doc/libqt6core6/copyright"
+QT_TRANSLATIONS_COPYRIGHT = "/usr/share/doc/qt6-translations-l10n/copyright"
 
 
 def die(message):
@@ -310,6 +312,8 @@ def main():
     write("gcc-mingw-w64-copyright.txt", read_text(GCC_COPYRIGHT))
     write("winpthreads.txt", winpthreads_notices())
     write("mingw-w64-copyright.txt", read_text(MINGW_COPYRIGHT))
+    if kinds.get("qt-translation"):
+        write("qt6-translations-copyright.txt", read_text(QT_TRANSLATIONS_COPYRIGHT))
     archive_name = f"programator-{args.version}-source.tar.gz"
     commit, dirty, source_files = source_archive(args.source_dir, args.version, args.epoch,
                                                  os.path.join(out_dir, archive_name))
@@ -363,6 +367,24 @@ def main():
         for name in third_party_names:
             s.write(f"    - {name}\n")
         s.write("\n")
+
+    if kinds.get("qt-translation"):
+        stamp = read_text(os.path.join(args.qt_cache, "translations.stamp"))
+        translations = re.search(r"^qt6-translations (\S+)$", stamp, re.M)
+        lrelease = re.search(r"^lrelease (.+)$", stamp, re.M)
+        if not translations or not lrelease:
+            die(f"{args.qt_cache}/translations.stamp names no qt6-translations version or lrelease")
+        s.write("-" * 72 + "\n")
+        s.write("\n".join(kinds["qt-translation"]) + "\n")
+        s.write("  Qt's own texts in Polish (dialogs, menus, the names of keys), loaded by\n")
+        s.write("  the program at start. Licence: GPL-3.0-only with The Qt Company GPL\n")
+        s.write("  Exception 1.0 (the GPL in LICENSE.txt; the exception and Debian's\n")
+        s.write("  copyright file: qt6-translations-copyright.txt).\n")
+        s.write(f"  Source: Debian's source package qt6-translations, version {translations.group(1)}\n")
+        s.write(f"    (qt6-translations_{translations.group(1)}.dsc), of the same Qt version as\n")
+        s.write("    the DLLs: translations/qtbase_pl.ts in it, unchanged.\n")
+        s.write(f"  Built with lrelease of {lrelease.group(1)}\n")
+        s.write("    (scripts/build-qt-windows.sh).\n\n")
 
     if kinds.get("gcc"):
         s.write("-" * 72 + "\n")

@@ -21,6 +21,7 @@ LICENSE_FILES = [
     "mingw-w64-copyright.txt",
     "programator-2.0-source.tar.gz",
     "qt6-base-copyright.txt",
+    "qt6-translations-copyright.txt",
     "winpthreads.txt",
 ]
 EXPECTED_ZIP = [
@@ -38,6 +39,7 @@ EXPECTED_ZIP = [
     "Programator/programator-cli.exe",
     "Programator/programator.exe",
     "Programator/styles/qwindowsvistastyle.dll",
+    "Programator/translations/qtbase_pl.qm",
 ]
 
 
@@ -90,7 +92,8 @@ def licences(h):
                    "configure -prefix <build>/prefix -release",
                    "GPL-3.0-or-later WITH GCC-exception-3.1",
                    "Debian's source package mingw-w64, version",
-                   "programator-2.0-source.tar.gz in this folder", "LGPL-3.0-only"]:
+                   "programator-2.0-source.tar.gz in this folder", "LGPL-3.0-only",
+                   "Debian's source package qt6-translations, version"]:
         if wanted not in sources:
             missing.append(repr(wanted))
     third_party = member(h, "Programator/licenses/Qt-third-party.txt").decode().replace("\r", "")
