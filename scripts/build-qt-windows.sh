@@ -234,12 +234,14 @@ download="$cache_root/qt6-base-source-$deb_version"
 orig="$download/qt6-base_${upstream_version}.orig.tar.xz"
 
 # Reads /etc/apt/sources.list.d/debian.sources. "check": is there a deb-src
-# stanza for the main archive's bookworm suite? "stanza": prints the existing
-# deb stanza for the main archive turned into a deb-src one for bookworm.
+# stanza for the main archive's suite of this release (bookworm, trixie)?
+# "stanza": prints the existing deb stanza for the main archive turned into a
+# deb-src one for that suite.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 debian_sources() {
-    python3 - "$1" /etc/apt/sources.list.d/debian.sources <<'EOF'
+    python3 - "$1" /etc/apt/sources.list.d/debian.sources "$release" <<'EOF'
 import sys
-mode, path = sys.argv[1:3]
+mode, path, release = sys.argv[1:4]
 stanzas, fields, last = [], {}, None
 for line in open(path).read().splitlines() + [""]:
     if line.startswith("#"):
@@ -258,7 +260,7 @@ for line in open(path).read().splitlines() + [""]:
 def main_archive(s, kind):
     return (kind in s.get("types", "").split()
             and any(u.rstrip("/").endswith("/debian") for u in s.get("uris", "").split())
-            and "bookworm" in s.get("suites", "").split())
+            and release in s.get("suites", "").split())
 
 if mode == "check":
     sys.exit(0 if any(main_archive(s, "deb-src") and "main" in s.get("components", "").split()
@@ -268,7 +270,7 @@ for s in stanzas:
         print()
         print("Types: deb-src")
         print("URIs:", s["uris"])
-        print("Suites: bookworm")
+        print("Suites:", release)
         print("Components:", s.get("components", "main"))
         if "signed-by" in s:
             print("Signed-By:", s["signed-by"])
@@ -287,6 +289,13 @@ if [ ! -f "$download/.downloaded" ]; then
             [ -z "$(tail -c 1 /etc/apt/sources.list.d/debian.sources)" ] || stanza=$'\n'$stanza
             printf '%s\n' "$stanza" | "${sudo[@]}" tee -a /etc/apt/sources.list.d/debian.sources >/dev/null ||
                 die "could not add the deb-src stanza (needs root or sudo)"
+        elif [ ! -f /etc/apt/sources.list.d/debian.sources ] &&
+            line=$(grep -m1 -E "^deb +[^ ]+/debian/? +$release +" /etc/apt/sources.list 2>/dev/null) &&
+            ! grep -qE "^deb-src +[^ ]+/debian/? +$release " /etc/apt/sources.list; then
+            # A one-line sources.list (a chroot made with mmdebstrap, say).
+            say "adding a deb-src line to /etc/apt/sources.list"
+            printf '%s\n' "deb-src ${line#deb }" | "${sudo[@]}" tee -a /etc/apt/sources.list >/dev/null ||
+                die "could not add the deb-src line (needs root or sudo)"
         fi
         say "apt-get update"
         "${sudo[@]}" apt-get update -q || die "apt-get update failed"

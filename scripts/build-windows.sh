@@ -144,6 +144,11 @@ mingw_file() {
 # time strip writes into the programs' headers.
 epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)
 
+# The style plugin: qwindowsvistastyle.dll up to Qt 6.6, qmodernwindowsstyle.dll
+# (the Windows Vista and the Windows 11 styles) from Qt 6.7 on.
+style_plugin=qwindowsvistastyle.dll
+[ -f "$qt_prefix/plugins/styles/$style_plugin" ] || style_plugin=qmodernwindowsstyle.dll
+
 stage="$out/stage/Programator"
 rm -rf "$out/stage"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
@@ -156,7 +161,7 @@ files=(
     "$qt_prefix/bin/Qt6Widgets.dll" Qt6Widgets.dll
     "$qt_prefix/bin/Qt6PrintSupport.dll" Qt6PrintSupport.dll
     "$qt_prefix/plugins/platforms/qwindows.dll" platforms/qwindows.dll
-    "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" styles/qwindowsvistastyle.dll
+    "$qt_prefix/plugins/styles/$style_plugin" "styles/$style_plugin"
     "$(mingw_file libstdc++-6.dll)" libstdc++-6.dll
     "$(mingw_file libgcc_s_seh-1.dll)" libgcc_s_seh-1.dll
     "$(mingw_file libwinpthread-1.dll)" libwinpthread-1.dll

@@ -56,6 +56,19 @@ QT_ATTRIBUTIONS_NOT_SHIPPED = {
     "valgrind": "Qt Test is not shipped",
     "cycle": "Qt Test is not shipped",
     "linuxperf": "Qt Test is not shipped",
+    "catch2": "Qt Test is not shipped",
+    "vulkanmemoryallocator": "Vulkan is not built",
+    "psl-data": "Qt Network is not built",
+}
+# The ids above that only one of the Qt versions built here names (Debian
+# 12's Qt 6.4, Debian 13's Qt 6.8); the others are in both.
+QT_ATTRIBUTIONS_OF_ONE_VERSION = {
+    "VulkanMemoryAllocator": "6.4",
+    "psl": "6.4",
+    "vera_font": "6.4",
+    "catch2": "6.8",
+    "vulkanmemoryallocator": "6.8",
+    "psl-data": "6.8",
 }
 
 # The shipped files by kind: a pattern of their place in the folder.
@@ -72,7 +85,10 @@ KINDS = [
 GCC_RUNTIME = "/usr/lib/gcc/x86_64-w64-mingw32"
 GCC_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
-QT_COPYRIGHT = "/usr/share/doc/libqt6core6/copyright"
+# Debian 13's Qt Core is libqt6core6t64, Debian 12's libqt6core6.
+QT_COPYRIGHT = next((path for path in ("/usr/share/doc/libqt6core6t64/copyright",
+                                       "/usr/share/doc/libqt6core6/copyright")
+                     if os.path.exists(path)), "/usr/share/doc/libqt6core6/copyright")
 QT_TRANSLATIONS_COPYRIGHT = "/usr/share/doc/qt6-translations-l10n/copyright"
 
 
@@ -143,8 +159,9 @@ def load_attributions(path):
     return data if isinstance(data, list) else [data]
 
 
-def qt_third_party(qt_source):
+def qt_third_party(qt_source, qt_version):
     """The text of the notices of the code inside the shipped Qt files."""
+    qt_minor = ".".join(qt_version.split(".")[:2])
     files = sorted(glob.glob(os.path.join(qt_source, "src", "**", "qt_attribution.json"), recursive=True))
     if not files:
         die(f"no qt_attribution.json in {qt_source}/src")
@@ -157,7 +174,8 @@ def qt_third_party(qt_source):
             else:
                 shipped.append((os.path.dirname(path), entry))
     known = {entry.get("Id") for _, entry in shipped} | {name for name, _ in left_out}
-    stale = sorted(set(QT_ATTRIBUTIONS_NOT_SHIPPED) - known)
+    stale = sorted(name for name in set(QT_ATTRIBUTIONS_NOT_SHIPPED) - known
+                   if QT_ATTRIBUTIONS_OF_ONE_VERSION.get(name, qt_minor) == qt_minor)
     if stale:
         die(f"Qt's source no longer names {', '.join(stale)}: check the list of code not shipped")
 
@@ -179,7 +197,11 @@ def qt_third_party(qt_source):
         source_place = os.path.relpath(directory, qt_source)
         out.write(f"In Qt's source: {source_place}\n")
         if entry.get("Copyright"):
-            out.write("\n" + entry["Copyright"].strip() + "\n")
+            # A text, or (Qt 6.8) a list of its lines.
+            copyright_text = entry["Copyright"]
+            if isinstance(copyright_text, list):
+                copyright_text = "\n".join(copyright_text)
+            out.write("\n" + copyright_text.strip() + "\n")
         license_files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if entry.get("LicenseFile") else [])
         for license_file in license_files:
             out.write("\n" + read_text(os.path.join(directory, license_file)).strip() + "\n")
@@ -304,7 +326,7 @@ def main():
             file.write(windows_text(text))
         written[name] = True
 
-    third_party, third_party_names = qt_third_party(qt_source)
+    third_party, third_party_names = qt_third_party(qt_source, qt_version)
     write("LGPL-3.0.txt", read_text(qt_lgpl))
     write("Qt-third-party.txt", third_party)
     write("qt6-base-copyright.txt", read_text(QT_COPYRIGHT))

@@ -7,7 +7,7 @@ import subprocess
 import tarfile
 import zipfile
 
-from harness import check, expect
+from harness import check, expect, style_plugin
 
 WINE = False
 DISPLAY = False
@@ -38,7 +38,7 @@ EXPECTED_ZIP = [
     "Programator/platforms/qwindows.dll",
     "Programator/programator-cli.exe",
     "Programator/programator.exe",
-    "Programator/styles/qwindowsvistastyle.dll",
+    "Programator/styles/" + style_plugin(),
     "Programator/translations/qtbase_pl.qm",
 ]
 
