@@ -51,8 +51,9 @@ if [ -n "$mode" ]; then
     packages+=(socat)
 fi
 if [ "$mode" = "--test" ]; then
-    # mmdebstrap: the chroot of the other release (scripts/other-release-check.sh).
-    packages+=(mmdebstrap)
+    # mmdebstrap and mount: the chroot of the other release
+    # (scripts/other-release-check.sh).
+    packages+=(mmdebstrap mount)
     # g++-mingw-w64-x86-64-posix, wine64 and googletest (its source): the
     # core's tests cross-built for Windows and run under wine.
     packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)

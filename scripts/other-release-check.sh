@@ -51,6 +51,7 @@ skip() {
 
 [ "$(id -u)" -eq 0 ] || skip "chroot and the chroot's mounts need root"
 command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed"
+command -v mount >/dev/null || skip "mount is not installed"
 unshare --mount --pid --fork true 2>/dev/null || skip "no mount and PID namespace of our own here"
 
 cache=${PROGRAMATOR_CACHE:-$HOME/.cache/programator}
