@@ -137,7 +137,6 @@ protected:
     // The window back in the foreground once the chooser is gone.
     void Activate() {
         window->activateWindow();
-        QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 

@@ -199,7 +199,7 @@ protected:
         m_window = MakeTestWindow(m_boxes);
         m_window->Contacts().SetCopiesRoot(m_folder.File("dane-uzytkownika"));
         m_window->show();
-        QApplication::setActiveWindow(m_window.get());
+        m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         ASSERT_TRUE(m_boxes.shown.empty());
     }
