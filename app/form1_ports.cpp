@@ -224,7 +224,7 @@ void TForm1::ShowOtherPort() {
     // A name too long for the room ends in "…"; the whole name is in the
     // hint and, for screen readers, in the button's name. An "&" in the name
     // is shown, and takes no accelerator from the window's buttons.
-    const QString full = QString::fromStdString(device::ShortPortName(m_otherPort));
+    const QString full = EscapedName(device::ShortPortName(m_otherPort));
     const int indicator = RadioButton4->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                           RadioButton4->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
     const int room = RadioButton4->width() - indicator - 2;
@@ -232,12 +232,11 @@ void TForm1::ShowOtherPort() {
         m_otherPort.empty()
             ? QString::fromUtf8(kNoOtherPortText)
             : LiteralCaption(RadioButton4->fontMetrics().elidedText(full, Qt::ElideRight, room)));
-    const QString name = m_otherPort.empty()
-                             ? QString::fromUtf8(kOtherPortName)
-                             : QString::fromUtf8(kOtherPortName) + QStringLiteral(": ") +
-                                   QString::fromStdString(m_otherPort);
+    const QString name = m_otherPort.empty() ? QString::fromUtf8(kOtherPortName)
+                                             : QString::fromUtf8(kOtherPortName) +
+                                                   QStringLiteral(": ") + EscapedName(m_otherPort);
     RadioButton4->setAccessibleName(name);
-    RadioButton4->setToolTip(name);
+    RadioButton4->setToolTip(PlainToolTip(name));
 }
 
 }  // namespace app

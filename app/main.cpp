@@ -14,6 +14,7 @@
 int main(int argc, char** argv) {
     const app::RunningCopyMark runningCopy;
     app::ProgramApplication application(argc, argv);
+    app::InstallQtTranslations(application);
     application.setStyle(new app::HintStyle);
     const std::string title = app::ApplicationTitle(
         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());

@@ -2,6 +2,9 @@
 #include "app/program_application.h"
 
 #include <QStandardPaths>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/exception_box.h"
 #include "app/message_boxes.h"
@@ -36,6 +39,23 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
     }
     RunHandler(*m_boxes, [&] { result = QApplication::notify(receiver, event); });
     return result;
+}
+
+QStringList QtTranslationFolders() {
+    return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+QTranslator* InstallQtTranslations(QCoreApplication& application, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(&application);
+        if (translator->load(QStringLiteral("qtbase_pl"), folder) &&
+            QCoreApplication::installTranslator(translator)) {
+            return translator;
+        }
+        delete translator;
+    }
+    return nullptr;
 }
 
 }  // namespace app

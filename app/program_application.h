@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QSettings>
 #include <memory>
+#include <QStringList>
+
+class QTranslator;
 
 namespace app {
 
@@ -34,5 +37,20 @@ public:
 private:
     MessageBoxes* m_boxes = nullptr;
 };
+
+// The folders where Qt's Polish catalogue (qtbase_pl.qm) is looked for, in
+// this order: "translations" beside the program (where the Windows package
+// has it) and Qt's own translations folder (where Debian's
+// qt6-translations-l10n puts it).
+QStringList QtTranslationFolders();
+
+// Qt's own texts (the file and print dialogs, the edit boxes' menu, the
+// names of keys, "Show Details...") in Polish whatever the system's
+// language, since the program's own texts are Polish in every language:
+// installs the first qtbase_pl.qm of `folders` into `application`, which
+// owns it. Returns it, or nullptr where no folder has one; then Qt's texts
+// stay as they are and nothing else changes.
+QTranslator* InstallQtTranslations(QCoreApplication& application,
+                                   const QStringList& folders = QtTranslationFolders());
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/qt_text.h"
 
+#include <QTextDocument>
+
+#include "phonebook/escaped_text.h"
 #include "phonebook/windows1250.h"
 
 namespace app {
@@ -15,6 +18,16 @@ std::string FromQString(const QString& text) {
 
 QString LiteralCaption(const QString& text) {
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString EscapedName(const std::string& utf8) {
+    return QString::fromStdString(phonebook::EscapedText(utf8));
+}
+
+QString PlainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? QStringLiteral("<p style=\"white-space:pre\">") +
+                                           text.toHtmlEscaped() + QStringLiteral("</p>")
+                                     : text;
 }
 
 }  // namespace app

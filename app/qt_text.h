@@ -18,4 +18,13 @@ std::string FromQString(const QString& text);
 // that "x&p" takes no Alt+P from "&Programowanie".
 QString LiteralCaption(const QString& text);
 
+// A name from outside the program (a port's, a file's) as a caption, a hint
+// or a screen reader's name shows it: its line breaks and other control
+// characters written out ("\n", "\e"), so that it stays on its one line.
+QString EscapedName(const std::string& utf8);
+
+// A text that a hint shows as it stands, never taken for markup: a hint
+// renders text that looks like markup ("<b>x</b>") as rich text.
+QString PlainToolTip(const QString& text);
+
 }  // namespace app

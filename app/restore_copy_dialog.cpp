@@ -13,6 +13,7 @@
 
 #include "app/qt_text.h"
 #include "storage/in_out_error.h"
+#include "storage/system_error.h"
 
 namespace app {
 
@@ -150,8 +151,9 @@ void RestoreCopyDialog::ShowChosen() {
     try {
         restored = storage::ReadCopy(*copy);
     } catch (const storage::InOutError& error) {
-        Summary->setText(QStringLiteral("Nie można odczytać tej kopii:\n%1 (%2).")
-                             .arg(QDir::toNativeSeparators(Utf8(copy->path)), Utf8(error.what())));
+        Summary->setText(
+            QStringLiteral("Nie można odczytać tej kopii:\n%1 (%2).")
+                .arg(QDir::toNativeSeparators(Utf8(copy->path)), Utf8(storage::ReasonText(error))));
         RestoreButton()->setEnabled(false);
         return;
     }

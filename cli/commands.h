@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "phonebook/phone_book_table.h"
 
 // The commands of the command line, each with its words after the command's
 // name. Each gives the exit code.
@@ -36,6 +37,12 @@ int SendCommand(const CommandWords& words, Environment& environment);
 int ImportCommand(const CommandWords& words, Environment& environment);
 int ExportCommand(const CommandWords& words, Environment& environment);
 int PortsCommand(const CommandWords& words, Environment& environment);
+
+// Loads the table that a command reads from the data file `fileName`, or
+// from the standard input for "-": Success, or the exit code after telling
+// why not. A pipe, a device, a folder or an empty file holds no table.
+int LoadCommandTable(phonebook::PhoneBookTable& table, const std::string& fileName,
+                     Environment& environment);
 
 // Reports a wrong command line on the error stream and gives WrongUsage.
 int Usage(Environment& environment, const std::string& problem);

@@ -119,14 +119,11 @@ int SendCommand(const CommandWords& words, Environment& environment) {
     }
     const std::string fileName =
         words.Rest().empty() ? std::string(storage::DataFileName) : words.Rest().front();
+    // The same table as check and export read: an empty file or a pipe
+    // would otherwise empty every slot of the device.
     phonebook::PhoneBookTable table;
-    try {
-        storage::LoadTable(table, fileName);
-    } catch (const storage::InOutError& error) {
-        environment.err << "programator-cli: "
-                        << storage::FileErrorText(error, phonebook::FileAction::Read, fileName)
-                        << "\n";
-        return FileError;
+    if (const int code = LoadCommandTable(table, fileName, environment); code != Success) {
+        return code;
     }
 
     const bool quiet = words.Flag("--quiet");

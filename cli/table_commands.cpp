@@ -92,35 +92,6 @@ std::string NoTableFileReason(const std::string& fileName) {
     return shown + " nie jest zwykłym plikiem";
 }
 
-// Loads the table of a command from the data file, or from the standard
-// input for "-": Success, or the exit code after telling why not.
-int Load(PhoneBookTable& table, const std::string& fileName, Environment& environment) {
-    try {
-        if (fileName == kStandardStream) {
-            const auto bytes =
-                environment.readStandardInput(storage::MaxTableFileBytes, environment.interrupted);
-            if (!bytes) {
-                return TellInterrupted(environment);
-            }
-            if (bytes->empty()) {
-                environment.err << "programator-cli: standardowe wejście jest puste\n";
-                return FileError;
-            }
-            storage::LoadTableBytes(table, *bytes, "standardowe wejście");
-            return Success;
-        }
-        if (const std::string reason = NoTableFileReason(fileName); !reason.empty()) {
-            environment.err << "programator-cli: " << reason << "\n";
-            return FileError;
-        }
-        storage::LoadTable(table, fileName);
-        return Success;
-    } catch (const storage::InOutError& error) {
-        TellFileError(environment, error, FileAction::Read, fileName);
-        return FileError;
-    }
-}
-
 // The table that an import adds to: a data file not there yet is an empty
 // one.
 bool LoadImportTarget(PhoneBookTable& table, const std::string& fileName,
@@ -211,6 +182,35 @@ std::optional<std::pair<int, int>> Columns(const std::string& text) {
 
 }  // namespace
 
+// Loads the table of a command from the data file, or from the standard
+// input for "-": Success, or the exit code after telling why not.
+int LoadCommandTable(PhoneBookTable& table, const std::string& fileName, Environment& environment) {
+    try {
+        if (fileName == kStandardStream) {
+            const auto bytes =
+                environment.readStandardInput(storage::MaxTableFileBytes, environment.interrupted);
+            if (!bytes) {
+                return TellInterrupted(environment);
+            }
+            if (bytes->empty()) {
+                environment.err << "programator-cli: standardowe wejście jest puste\n";
+                return FileError;
+            }
+            storage::LoadTableBytes(table, *bytes, "standardowe wejście");
+            return Success;
+        }
+        if (const std::string reason = NoTableFileReason(fileName); !reason.empty()) {
+            environment.err << "programator-cli: " << reason << "\n";
+            return FileError;
+        }
+        storage::LoadTable(table, fileName);
+        return Success;
+    } catch (const storage::InOutError& error) {
+        TellFileError(environment, error, FileAction::Read, fileName);
+        return FileError;
+    }
+}
+
 int CheckCommand(const CommandWords& words, Environment& environment) {
     if (!words.Error().empty()) {
         return Usage(environment, words.Error());
@@ -220,7 +220,7 @@ int CheckCommand(const CommandWords& words, Environment& environment) {
         return WrongUsage;
     }
     PhoneBookTable table;
-    if (const int code = Load(table, *fileName, environment); code != Success) {
+    if (const int code = LoadCommandTable(table, *fileName, environment); code != Success) {
         return code;
     }
     if (environment.interrupted()) {
@@ -395,7 +395,7 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
         return WrongUsage;
     }
     PhoneBookTable table;
-    if (const int code = Load(table, *fileName, environment); code != Success) {
+    if (const int code = LoadCommandTable(table, *fileName, environment); code != Success) {
         return code;
     }
     const std::string& out = csv ? *csv : *vcard;

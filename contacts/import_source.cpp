@@ -11,6 +11,7 @@
 #include "contacts/vcard_reader.h"
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
+#include "storage/system_error.h"
 
 namespace contacts {
 namespace {
@@ -125,7 +126,8 @@ ImportSource ReadImportFile(const std::string& path, const ImportProgress& progr
             }
         }
     } catch (const storage::InOutError& failure) {
-        throw ImportError(std::string("Nie można odczytać pliku:\n") + failure.what());
+        throw ImportError(std::string("Nie można odczytać pliku:\n") +
+                          storage::ReasonText(failure) + ".");
     }
     const std::size_t read = std::max(expected, bytes.size());
     return ReadBytes(bytes, progress, read, 2 * read);

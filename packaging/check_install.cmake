@@ -140,7 +140,22 @@ if(APPSTREAM_ID)
             execute_process(
                 COMMAND ${APPSTREAMCLI} validate-tree --no-net --pedantic ${STAGE_DIR}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-            if(NOT result EQUAL 0 OR output MATCHES "(^|\n) *[EWIP]: ")
+            # Two remarks are expected, each exactly: the project has no web
+            # site to name as its homepage, and AppStream before 1.0 does not
+            # know the <developer> element that 1.0 asks for instead of
+            # <developer_name>.
+            execute_process(COMMAND ${APPSTREAMCLI} --version OUTPUT_VARIABLE appstream_version)
+            string(REGEX MATCH "[0-9]+\\.[0-9]+(\\.[0-9]+)?" appstream_version "${appstream_version}")
+            set(expected_remarks "W: ${APPSTREAM_ID}:~: url-homepage-missing")
+            if(appstream_version VERSION_LESS 1.0)
+                list(APPEND expected_remarks "I: ${APPSTREAM_ID}:[0-9]+: unknown-tag developer")
+            endif()
+            set(remaining "${output}")
+            foreach(remark ${expected_remarks})
+                string(REGEX REPLACE "(^|\n) *${remark}(\n|$)" "\\1" remaining "${remaining}")
+            endforeach()
+            if(remaining MATCHES "(^|\n) *[EWIP]: "
+               OR (NOT result EQUAL 0 AND remaining STREQUAL output))
                 list(APPEND failures "appstreamcli validate-tree:\n${output}")
             endif()
         endif()

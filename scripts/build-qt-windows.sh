@@ -48,12 +48,18 @@
 # (-DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" works
 # as well: Qt's own toolchain file loads the copy of ours kept in the cache.)
 #
+# Qt's Polish texts, translations/qtbase_pl.qm in the prefix, are built
+# with lrelease (qt6-l10n-tools) from Debian's source package
+# qt6-translations of the installed qt6-translations-l10n, which must be of
+# the same Qt version; the translations.stamp beside the prefix names both.
+#
 # Files an .exe linked against it needs beside it at run time:
 #   $qt_prefix/bin/Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll (Qt6Test.dll for tests)
 #   $qt_prefix/bin/Qt6PrintSupport.dll where the program prints (Qt 6 has the
 #   Windows printers in it, with no plugin of their own)
 #   $qt_prefix/plugins/platforms/qwindows.dll        -> platforms/qwindows.dll
 #   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
+#   $qt_prefix/translations/qtbase_pl.qm             -> translations/qtbase_pl.qm
 #   (plugins/platforms/qoffscreen.dll for runs without a display)
 #   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
 #   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
@@ -120,7 +126,7 @@ export DEBIAN_FRONTEND=noninteractive
 # --- Packages -------------------------------------------------------------
 
 packages=(g++-mingw-w64-x86-64-posix ninja-build cmake perl python3 xz-utils dpkg-dev
-    qt6-base-dev qt6-base-dev-tools)
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -181,8 +187,42 @@ if [ $rebuild -eq 1 ]; then
     rm -rf "$stamp" "$prefix" "$cache/build" "$cache/source"
 fi
 
+# Qt's Polish texts: translations/qtbase_pl.qm from the translations/qtbase_pl.ts
+# of Debian's qt6-translations source of this Qt version, built once into a
+# folder of its own and copied into the prefix.
+translations() {
+    local version upstream folder qm
+    version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
+    upstream=${version#*:}
+    upstream=${upstream%-*}
+    [ "${upstream%%+*}" = "$qt_version" ] ||
+        die "qt6-translations-l10n $version is not of Qt $qt_version"
+    folder="$cache_root/qt6-translations-$version"
+    qm="$folder/qtbase_pl.qm"
+    if [ ! -f "$folder/.built" ]; then
+        say "building qtbase_pl.qm from the qt6-translations $version source"
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        (cd "$folder" && apt-get source --download-only -q "qt6-translations=$version") >"$folder/download.log" 2>&1 ||
+            die "apt-get source qt6-translations=$version failed (see $folder/download.log)"
+        tar -xJf "$folder/qt6-translations_${upstream}.orig.tar.xz" -C "$folder" --no-same-owner \
+            --strip-components=2 --wildcards '*/translations/qtbase_pl.ts' ||
+            die "the qt6-translations source has no translations/qtbase_pl.ts"
+        /usr/lib/qt6/bin/lrelease -silent "$folder/qtbase_pl.ts" -qm "$qm" ||
+            die "lrelease failed on qtbase_pl.ts"
+        {
+            echo "qt6-translations $version"
+            echo "lrelease qt6-l10n-tools $(dpkg-query -W -f='${Version}' qt6-l10n-tools)"
+        } >"$folder/.built"
+    fi
+    mkdir -p "$prefix/translations"
+    cp "$qm" "$prefix/translations/qtbase_pl.qm"
+    cp "$folder/.built" "$cache/translations.stamp"
+}
+
 if finished; then
     say "using the cached Qt $qt_version in $prefix"
+    translations
     echo "$prefix" >&3
     exit 0
 fi
@@ -194,12 +234,14 @@ download="$cache_root/qt6-base-source-$deb_version"
 orig="$download/qt6-base_${upstream_version}.orig.tar.xz"
 
 # Reads /etc/apt/sources.list.d/debian.sources. "check": is there a deb-src
-# stanza for the main archive's bookworm suite? "stanza": prints the existing
-# deb stanza for the main archive turned into a deb-src one for bookworm.
+# stanza for the main archive's suite of this release (bookworm, trixie)?
+# "stanza": prints the existing deb stanza for the main archive turned into a
+# deb-src one for that suite.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 debian_sources() {
-    python3 - "$1" /etc/apt/sources.list.d/debian.sources <<'EOF'
+    python3 - "$1" /etc/apt/sources.list.d/debian.sources "$release" <<'EOF'
 import sys
-mode, path = sys.argv[1:3]
+mode, path, release = sys.argv[1:4]
 stanzas, fields, last = [], {}, None
 for line in open(path).read().splitlines() + [""]:
     if line.startswith("#"):
@@ -218,7 +260,7 @@ for line in open(path).read().splitlines() + [""]:
 def main_archive(s, kind):
     return (kind in s.get("types", "").split()
             and any(u.rstrip("/").endswith("/debian") for u in s.get("uris", "").split())
-            and "bookworm" in s.get("suites", "").split())
+            and release in s.get("suites", "").split())
 
 if mode == "check":
     sys.exit(0 if any(main_archive(s, "deb-src") and "main" in s.get("components", "").split()
@@ -228,7 +270,7 @@ for s in stanzas:
         print()
         print("Types: deb-src")
         print("URIs:", s["uris"])
-        print("Suites: bookworm")
+        print("Suites:", release)
         print("Components:", s.get("components", "main"))
         if "signed-by" in s:
             print("Signed-By:", s["signed-by"])
@@ -247,6 +289,13 @@ if [ ! -f "$download/.downloaded" ]; then
             [ -z "$(tail -c 1 /etc/apt/sources.list.d/debian.sources)" ] || stanza=$'\n'$stanza
             printf '%s\n' "$stanza" | "${sudo[@]}" tee -a /etc/apt/sources.list.d/debian.sources >/dev/null ||
                 die "could not add the deb-src stanza (needs root or sudo)"
+        elif [ ! -f /etc/apt/sources.list.d/debian.sources ] &&
+            line=$(grep -m1 -E "^deb +[^ ]+/debian/? +$release +" /etc/apt/sources.list 2>/dev/null) &&
+            ! grep -qE "^deb-src +[^ ]+/debian/? +$release " /etc/apt/sources.list; then
+            # A one-line sources.list (a chroot made with mmdebstrap, say).
+            say "adding a deb-src line to /etc/apt/sources.list"
+            printf '%s\n' "deb-src ${line#deb }" | "${sudo[@]}" tee -a /etc/apt/sources.list >/dev/null ||
+                die "could not add the deb-src line (needs root or sudo)"
         fi
         say "apt-get update"
         "${sudo[@]}" apt-get update -q || die "apt-get update failed"
@@ -323,5 +372,6 @@ done
     date -u +'built %Y-%m-%dT%H:%M:%SZ'
 } >"$stamp.tmp"
 mv "$stamp.tmp" "$stamp"
+translations
 say "Qt $qt_version for Windows is in $prefix ($(du -sh "$prefix" | cut -f1))"
 echo "$prefix" >&3

@@ -14,7 +14,8 @@
 #   program/    the cross build of programator.exe, with its icon, version
 #               information and manifest as resources, and no console window
 #   stage/Programator/
-#               programator.exe with the DLLs it needs, stripped,
+#               programator.exe with the DLLs it needs, stripped, Qt's
+#               Polish texts (translations/qtbase_pl.qm),
 #               README.txt (packaging/windows/README.txt, for Windows
 #               users), podrecznik/ (the users' manual as HTML with its
 #               pictures, docs/, which F1 opens), LICENSE.txt and licenses/ (the licences of the
@@ -144,9 +145,14 @@ mingw_file() {
 # time strip writes into the programs' headers.
 epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)
 
+# The style plugin: qwindowsvistastyle.dll up to Qt 6.6, qmodernwindowsstyle.dll
+# (the Windows Vista and the Windows 11 styles) from Qt 6.7 on.
+style_plugin=qwindowsvistastyle.dll
+[ -f "$qt_prefix/plugins/styles/$style_plugin" ] || style_plugin=qmodernwindowsstyle.dll
+
 stage="$out/stage/Programator"
 rm -rf "$out/stage"
-mkdir -p "$stage/platforms" "$stage/styles"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 # The files as they are installed: <source> <place in the folder>.
 files=(
     "$exe" programator.exe
@@ -156,15 +162,20 @@ files=(
     "$qt_prefix/bin/Qt6Widgets.dll" Qt6Widgets.dll
     "$qt_prefix/bin/Qt6PrintSupport.dll" Qt6PrintSupport.dll
     "$qt_prefix/plugins/platforms/qwindows.dll" platforms/qwindows.dll
-    "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" styles/qwindowsvistastyle.dll
+    "$qt_prefix/plugins/styles/$style_plugin" "styles/$style_plugin"
     "$(mingw_file libstdc++-6.dll)" libstdc++-6.dll
     "$(mingw_file libgcc_s_seh-1.dll)" libgcc_s_seh-1.dll
     "$(mingw_file libwinpthread-1.dll)" libwinpthread-1.dll
+    "$qt_prefix/translations/qtbase_pl.qm" translations/qtbase_pl.qm
 )
 for ((i = 0; i < ${#files[@]}; i += 2)); do
     [ -f "${files[i]}" ] || die "missing ${files[i]}"
     cp "${files[i]}" "$stage/${files[i + 1]}"
-    SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip --strip-unneeded "$stage/${files[i + 1]}"
+    case "${files[i + 1]}" in
+    *.exe | *.dll)
+        SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip --strip-unneeded "$stage/${files[i + 1]}"
+        ;;
+    esac
 done
 # The README and the licence as Windows text files: UTF-8 with a byte order
 # mark, so that Notepad shows the Polish letters, and CR LF line ends.
@@ -229,7 +240,7 @@ files_nsh="$nsis_dir/files.nsh"
 {
     echo "; The program's files, written by scripts/build-windows.sh."
     echo '!ifndef UNINSTALL'
-    for dir in "" platforms styles; do
+    for dir in "" platforms styles translations; do
         echo "    SetOutPath \"\$INSTDIR${dir:+\\$dir}\""
         for ((i = 0; i < ${#files[@]}; i += 2)); do
             place=${files[i + 1]}
@@ -270,6 +281,7 @@ files_nsh="$nsis_dir/files.nsh"
     echo "    RMDir \"\$INSTDIR\\licenses\""
     echo "    RMDir \"\$INSTDIR\\platforms\""
     echo "    RMDir \"\$INSTDIR\\styles\""
+    echo "    RMDir \"\$INSTDIR\\translations\""
     echo '!endif'
 } >"$files_nsh"
 installed_kib=$(du -sk --apparent-size "$stage" | cut -f1)

@@ -16,13 +16,22 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$source_dir/build-deb}")
 
-bash "$source_dir/scripts/install-deps.sh" dpkg-dev debhelper file desktop-file-utils lintian appstream
+bash "$source_dir/scripts/install-deps.sh" build-essential dpkg-dev debhelper file desktop-file-utils \
+    lintian appstream
 work=$(mktemp -d "${TMPDIR:-/tmp}/programator-deb-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/programator"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    xargs -0 -I{} sh -c '[ ! -e "$1" ] || printf "%s\0" "$1"' _ {} |
-    tar -c --null -T - -f -) | tar -x -C "$work/programator"
+# Outside a git checkout (a copy of the source without .git) all of it but
+# the build folders.
+source_files() {
+    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+            (cd "$source_dir" && xargs -0 -I{} sh -c '[ ! -e "$1" ] || printf "%s\0" "$1"' _ {})
+    else
+        (cd "$source_dir" && find . -mindepth 1 -path './build*' -prune -o ! -type d -print0)
+    fi
+}
+source_files | (cd "$source_dir" && tar -c --null -T - -f -) | tar -x -C "$work/programator"
 
 mkdir -p "$out"
 rm -f "$out"/programator*.deb "$out"/programator_*.changes "$out"/programator_*.buildinfo

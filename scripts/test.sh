@@ -3,8 +3,9 @@
 # Builds the program with its tests and runs every test: once as built for
 # use, and once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then the core's tests cross-built for Windows, under wine, and the Windows
-# package under wine. ctest --test-dir build-test-windows -V shows each check
-# of the Windows package.
+# package under wine; then the build, the native tests and the Debian package
+# on the other Debian release, in a chroot. ctest --test-dir
+# build-test-windows -V shows each check of the Windows package.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$source_dir/scripts/install-deps.sh" --test
@@ -37,3 +38,8 @@ cmake -S "$source_dir" -B "$windows_dir" -G Ninja \
     -DPROGRAMATOR_WINDOWS_PACKAGE_JOBS="$jobs"
 cmake --build "$windows_dir" -j "$jobs"
 ctest --test-dir "$windows_dir" --output-on-failure -j "$jobs"
+
+# The other Debian release (13 on 12, 12 on 13) in a chroot of its own: the
+# build, the native tests and the Debian package with lintian there
+# (scripts/other-release-check.sh; one line says where it cannot run).
+bash "$source_dir/scripts/other-release-check.sh"

@@ -56,6 +56,19 @@ QT_ATTRIBUTIONS_NOT_SHIPPED = {
     "valgrind": "Qt Test is not shipped",
     "cycle": "Qt Test is not shipped",
     "linuxperf": "Qt Test is not shipped",
+    "catch2": "Qt Test is not shipped",
+    "vulkanmemoryallocator": "Vulkan is not built",
+    "psl-data": "Qt Network is not built",
+}
+# The ids above that only one of the Qt versions built here names (Debian
+# 12's Qt 6.4, Debian 13's Qt 6.8); the others are in both.
+QT_ATTRIBUTIONS_OF_ONE_VERSION = {
+    "VulkanMemoryAllocator": "6.4",
+    "psl": "6.4",
+    "vera_font": "6.4",
+    "catch2": "6.8",
+    "vulkanmemoryallocator": "6.8",
+    "psl-data": "6.8",
 }
 
 # The shipped files by kind: a pattern of their place in the folder.
@@ -68,12 +81,17 @@ KINDS = [
     ("libstdc++-6.dll", "gcc"),
     ("libgcc_s_seh-1.dll", "gcc"),
     ("libwinpthread-1.dll", "winpthreads"),
+    ("translations/qtbase_*.qm", "qt-translation"),
 ]
 
 GCC_RUNTIME = "/usr/lib/gcc/x86_64-w64-mingw32"
 GCC_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
-QT_COPYRIGHT = "/usr/share/doc/libqt6core6/copyright"
+# Debian 13's Qt Core is libqt6core6t64, Debian 12's libqt6core6.
+QT_COPYRIGHT = next((path for path in ("/usr/share/doc/libqt6core6t64/copyright",
+                                       "/usr/share/doc/libqt6core6/copyright")
+                     if os.path.exists(path)), "/usr/share/doc/libqt6core6/copyright")
+QT_TRANSLATIONS_COPYRIGHT = "/usr/share/doc/qt6-translations-l10n/copyright"
 
 
 def die(message):
@@ -143,8 +161,9 @@ def load_attributions(path):
     return data if isinstance(data, list) else [data]
 
 
-def qt_third_party(qt_source):
+def qt_third_party(qt_source, qt_version):
     """The text of the notices of the code inside the shipped Qt files."""
+    qt_minor = ".".join(qt_version.split(".")[:2])
     files = sorted(glob.glob(os.path.join(qt_source, "src", "**", "qt_attribution.json"), recursive=True))
     if not files:
         die(f"no qt_attribution.json in {qt_source}/src")
@@ -157,7 +176,8 @@ def qt_third_party(qt_source):
             else:
                 shipped.append((os.path.dirname(path), entry))
     known = {entry.get("Id") for _, entry in shipped} | {name for name, _ in left_out}
-    stale = sorted(set(QT_ATTRIBUTIONS_NOT_SHIPPED) - known)
+    stale = sorted(name for name in set(QT_ATTRIBUTIONS_NOT_SHIPPED) - known
+                   if QT_ATTRIBUTIONS_OF_ONE_VERSION.get(name, qt_minor) == qt_minor)
     if stale:
         die(f"Qt's source no longer names {', '.join(stale)}: check the list of code not shipped")
 
@@ -179,7 +199,11 @@ def qt_third_party(qt_source):
         source_place = os.path.relpath(directory, qt_source)
         out.write(f"In Qt's source: {source_place}\n")
         if entry.get("Copyright"):
-            out.write("\n" + entry["Copyright"].strip() + "\n")
+            # A text, or (Qt 6.8) a list of its lines.
+            copyright_text = entry["Copyright"]
+            if isinstance(copyright_text, list):
+                copyright_text = "\n".join(copyright_text)
+            out.write("\n" + copyright_text.strip() + "\n")
         license_files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if entry.get("LicenseFile") else [])
         for license_file in license_files:
             out.write("\n" + read_text(os.path.join(directory, license_file)).strip() + "\n")
@@ -304,7 +328,7 @@ def main():
             file.write(windows_text(text))
         written[name] = True
 
-    third_party, third_party_names = qt_third_party(qt_source)
+    third_party, third_party_names = qt_third_party(qt_source, qt_version)
     write("LGPL-3.0.txt", read_text(qt_lgpl))
     write("Qt-third-party.txt", third_party)
     write("qt6-base-copyright.txt", read_text(QT_COPYRIGHT))
@@ -312,6 +336,8 @@ def main():
     write("gcc-mingw-w64-copyright.txt", read_text(GCC_COPYRIGHT))
     write("winpthreads.txt", winpthreads_notices())
     write("mingw-w64-copyright.txt", read_text(MINGW_COPYRIGHT))
+    if kinds.get("qt-translation"):
+        write("qt6-translations-copyright.txt", read_text(QT_TRANSLATIONS_COPYRIGHT))
     archive_name = f"programator-{args.version}-source.tar.gz"
     commit, dirty, source_files = source_archive(args.source_dir, args.version, args.epoch,
                                                  os.path.join(out_dir, archive_name))
@@ -365,6 +391,24 @@ def main():
         for name in third_party_names:
             s.write(f"    - {name}\n")
         s.write("\n")
+
+    if kinds.get("qt-translation"):
+        stamp = read_text(os.path.join(args.qt_cache, "translations.stamp"))
+        translations = re.search(r"^qt6-translations (\S+)$", stamp, re.M)
+        lrelease = re.search(r"^lrelease (.+)$", stamp, re.M)
+        if not translations or not lrelease:
+            die(f"{args.qt_cache}/translations.stamp names no qt6-translations version or lrelease")
+        s.write("-" * 72 + "\n")
+        s.write("\n".join(kinds["qt-translation"]) + "\n")
+        s.write("  Qt's own texts in Polish (dialogs, menus, the names of keys), loaded by\n")
+        s.write("  the program at start. Licence: GPL-3.0-only with The Qt Company GPL\n")
+        s.write("  Exception 1.0 (the GPL in LICENSE.txt; the exception and Debian's\n")
+        s.write("  copyright file: qt6-translations-copyright.txt).\n")
+        s.write(f"  Source: Debian's source package qt6-translations, version {translations.group(1)}\n")
+        s.write(f"    (qt6-translations_{translations.group(1)}.dsc), of the same Qt version as\n")
+        s.write("    the DLLs: translations/qtbase_pl.ts in it, unchanged.\n")
+        s.write(f"  Built with lrelease of {lrelease.group(1)}\n")
+        s.write("    (scripts/build-qt-windows.sh).\n\n")
 
     if kinds.get("gcc"):
         s.write("-" * 72 + "\n")

@@ -165,7 +165,7 @@ TEST_F(AccessibilityTest, GridHeadersReadAsTheTablesFixedRowAndColumn) {
 // any change event; the announcements are heard with a screen reader.)
 TEST_F(AccessibilityTest, TheCountersAreNamedWithTheirCount) {
     window->show();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const struct {
         QLineEdit* edit;
@@ -299,7 +299,7 @@ TEST_F(AccessibilityTest, AStoredOrClearedSlotIsAnnouncedOnceAndARefusedOneNot) 
 // is not counted aloud.
 TEST_F(AccessibilityTest, ACounterIsAnnouncedWhenTheTypingPauses) {
     window->show();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Announcements said(*window);
     window->Edit2->setFocus(Qt::OtherFocusReason);

@@ -79,7 +79,7 @@ protected:
 
     void Show() {
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
@@ -533,6 +533,10 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTabl
     window->Contacts().Import->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(boxes.shown[0].text,
+              "Nie można zaimportować pliku " + folder.File("nie-ma.vcf") +
+                  "\nNie można odczytać pliku:\n" +
+                  phonebook::SystemReasonText(phonebook::SystemReason::NoSuchFile) + ".");
     boxes.shown.clear();
     window->Contacts().Import->trigger();
     EXPECT_TRUE(boxes.shown.empty());

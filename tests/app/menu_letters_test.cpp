@@ -136,7 +136,6 @@ protected:
         // the focus comes a little later.
         QTest::qWait(50);
         window->activateWindow();
-        QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 

@@ -6,10 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +20,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 
 #include "app/form1.h"
 #include "app/hint_style.h"
+#include "app/program_application.h"
 #include "app/qt_message_boxes.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
@@ -385,6 +390,45 @@ TEST(QtMessageBoxesTest, TheDetailsShowAllTheirLinesAndTheBoxOnlyGrowsByThem) {
     EXPECT_EQ(openMinimum, open);
     EXPECT_EQ(openMaximum, open);
     EXPECT_EQ(closedAgain, closed);
+}
+
+// With Qt's Polish texts, as the program starts: the boxes keep their
+// English titles and their one button "OK"; only Qt's own button for the
+// details speaks Polish.
+TEST(QtMessageBoxesTest, QtsPolishTextsLeaveTheTitlesAndTheOkButtonAlone) {
+    if (!QFile::exists(QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                           .filePath(QStringLiteral("qtbase_pl.qm")))) {
+        GTEST_SKIP() << "no qtbase_pl.qm here (Debian: qt6-translations-l10n)";
+    }
+    QTranslator* polish = InstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(polish, nullptr);
+    struct Uninstall {
+        QTranslator* translator;
+        ~Uninstall() {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    } uninstall{polish};
+    QApplication::setStyle(new HintStyle);
+    QtMessageBoxes boxes("Programator");
+    const struct {
+        std::function<void()> show;
+        const char* title;
+        QStringList buttons;
+    } cases[] = {
+        {[&] { boxes.ShowError("Nr pozycji musi być liczbą"); }, "Error", {"OK"}},
+        {[&] { boxes.ShowInformation("Dane zapisane"); }, "Information", {"OK"}},
+        {[&] { boxes.ShowException("Wyjątek"); }, "Programator", {"OK"}},
+        {[&] { boxes.ShowErrorWithDetails("Niewłaściwa nazwa portu", "Port COM7 nie istnieje."); },
+         "Error",
+         {"OK", QString::fromUtf8("Pokaż szczegóły...")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const SeenBox seen = ShowAndClose(c.show);
+        EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(seen.buttons, c.buttons);
+    }
 }
 
 TEST(QtMessageBoxesTest, LineBreaksAreKeptAndMarkupIsShownAsText) {

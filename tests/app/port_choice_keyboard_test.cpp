@@ -25,6 +25,7 @@
 #include "support/click_counter.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/shown_window_test.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
@@ -136,7 +137,6 @@ protected:
     // The window back in the foreground once the chooser is gone.
     void Activate() {
         window->activateWindow();
-        QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
@@ -300,3 +300,35 @@ TEST_F(PortChoiceKeyboardTest, OnlyTheCheckedChoiceIsATabStopOnEveryPathThroughT
 }
 
 }  // namespace
+
+// A remembered port's name is the file system's: it may hold a line break,
+// an escape or what looks like markup. The fourth choice, its hint and its
+// name for screen readers show it on one line and as it is written.
+TEST_F(PortChoiceKeyboardTest, AnOtherPortNamedWithControlCharactersOrMarkupIsShownEscaped) {
+    TemporaryDirectory settingsFolder;
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"a\nb", "a\\nb"},
+        {"c\x1b[2Jd", "c\\e[2Jd"},
+        {"<b>e", "<b>e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        devices.Link(c.name, line.Path());
+        auto settings = std::make_unique<QSettings>(
+            QString::fromStdString(settingsFolder.File("programator.conf")), QSettings::IniFormat);
+        settings->setValue(QStringLiteral("ports/other"), QString::fromStdString(Port(c.name)));
+        window->SetPortSettings(std::move(settings));
+        EXPECT_EQ(Drawn(window->RadioButton4->text()), QString::fromUtf8(c.shown));
+        const QString full =
+            QString::fromStdString(devices.Path() + "/") + QString::fromUtf8(c.shown);
+        EXPECT_TRUE(window->RadioButton4->accessibleName().endsWith(full))
+            << window->RadioButton4->accessibleName().toStdString();
+        const QString hint = window->RadioButton4->toolTip();
+        EXPECT_FALSE(hint.contains(QLatin1Char('\n')));
+        EXPECT_TRUE(hint.contains(full.toHtmlEscaped()) || hint.endsWith(full))
+            << hint.toStdString();
+    }
+}

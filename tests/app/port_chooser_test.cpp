@@ -382,7 +382,8 @@ TEST_F(OtherPortTest, TheArrowKeysReachTheFourthChoiceWithinTheGroup) {
         settings.setValue("ports/other", "/dev/ttyACM3");
     }
     window->SetPortSettings(Settings());
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->RadioButton1->setFocus(Qt::TabFocusReason);
     const struct {
         Qt::Key key;

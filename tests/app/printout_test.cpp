@@ -170,7 +170,7 @@ protected:
         window->Contacts().SetFileDialogs(dialogs);
         window->Contacts().SetClock([] { return kPrinted; });
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         ASSERT_TRUE(boxes.shown.empty());
     }

@@ -239,7 +239,7 @@ protected:
     void SetUp() override {
         ProgrammingWindowTest::SetUp();
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         boxes.shown.clear();
         clicks = ClickCounter({window->BitBtn1, window->Button1, window->Button2, window->Button3});
@@ -432,7 +432,7 @@ TEST_F(ProgrammingWindowInputTest, AScreenReadersPressesDoNothingWhileARunLasts)
 
 TEST_F(ProgrammingWindowTest, TheFocusedControlHasTheFocusAgainAfterTheRun) {
     window->show();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     LinkPort("COM1");
     window->Button1->setFocus(Qt::TabFocusReason);

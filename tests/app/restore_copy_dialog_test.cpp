@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "app/restore_copy_dialog.h"
 #include "app/window_actions.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/system_reason.h"
 #include "storage/data_file.h"
 #include "storage/table_copies.h"
 #include "support/menu_entries.h"
@@ -173,12 +175,16 @@ TEST_F(RestoreCopyDialogTest, ACopyThatCannotBeReadIsSaidAndCannotBeRestored) {
     const std::vector<TableCopy> list = m_copies.List();
     fs::remove(fs::u8path(list[1].path));
 
-    RestoreCopyDialog dialog(list, QStringLiteral("/dom/jan"), PhoneBookTable());
+    const PhoneBookTable table;
+    RestoreCopyDialog dialog(list, QStringLiteral("/dom/jan"), table);
     EXPECT_TRUE(dialog.RestoreButton()->isEnabled());
     dialog.Copies->setCurrentItem(dialog.Copies->topLevelItem(1));
-    EXPECT_TRUE(
-        dialog.Summary->text().startsWith(QStringLiteral("Nie można odczytać tej kopii:\n")))
-        << dialog.Summary->text().toStdString();
+    // Why, in Polish: never the system's English text or its number.
+    EXPECT_EQ(dialog.Summary->text(),
+              QStringLiteral("Nie można odczytać tej kopii:\n%1 (%2).")
+                  .arg(QDir::toNativeSeparators(QString::fromStdString(list[1].path)),
+                       QString::fromStdString(
+                           phonebook::SystemReasonText(phonebook::SystemReason::NoSuchFile))));
     EXPECT_EQ(dialog.Preview->topLevelItemCount(), 0);
     EXPECT_FALSE(dialog.RestoreButton()->isEnabled());
     // Nor by a double click.
@@ -199,7 +205,7 @@ protected:
         m_window = MakeTestWindow(m_boxes);
         m_window->Contacts().SetCopiesRoot(m_folder.File("dane-uzytkownika"));
         m_window->show();
-        QApplication::setActiveWindow(m_window.get());
+        m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         ASSERT_TRUE(m_boxes.shown.empty());
     }

@@ -37,7 +37,7 @@ TEST(SingleLineValidatorTest, APastedAddressIsStoredOnOneLineAndEverySlotSurvive
     RecordingMessageBoxes boxes;
     auto window = MakeTestWindow(boxes);
     window->show();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     boxes.shown.clear();
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {

@@ -121,7 +121,14 @@ const TakingPath kTakingPaths[] = {
          // its own once the menu is gone, as a window system does; its
          // report that the menu's window lost the focus comes a little later.
          QTest::qWait(100);
-         QApplication::setActiveWindow(&window);
+         // A window that Qt still counts as active takes no activation:
+         // another one has it for a moment first.
+         QWidget other;
+         other.show();
+         other.activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         other.hide();
+         window.activateWindow();
          ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
      }},
 };

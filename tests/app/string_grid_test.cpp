@@ -131,7 +131,7 @@ TEST(StringGridLookTest, FixedCellsAreButtonFacedWithGridLinesAndWholeTexts) {
         RecordingMessageBoxes boxes;
         const std::unique_ptr<TForm1> window = MakeTestWindow(boxes);
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         TStringGrid* grid = window->StringGrid1;
         grid->selectionModel()->clearSelection();

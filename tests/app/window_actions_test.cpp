@@ -47,7 +47,7 @@ protected:
             popup->close();
         }
         if (window != nullptr) {
-            QApplication::setActiveWindow(window.get());
+            window->activateWindow();
         }
     }
 

@@ -52,7 +52,7 @@ protected:
     // activation.
     void ShowAndActivate() {
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
@@ -107,12 +107,12 @@ TEST_F(WindowTest, ActivationLoadsTheFileOnlyTheFirstTime) {
     WriteFileBytes(folder.File("dane.dat"), std::string(512, '\n'));
     QWidget other;
     other.show();
-    QApplication::setActiveWindow(&other);
+    other.activateWindow();
     QTest::qWait(20);
     window->showMinimized();
     QTest::qWait(20);
     window->showNormal();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     EXPECT_EQ(window->Table().GetSlotDescription(0), "\xA3\xF3\x64\x9F");
@@ -350,7 +350,7 @@ TEST(WindowPlacementTest, TheWholeWindowIsOnAFullHdScreenAtEveryScaleFactor) {
         RecordingMessageBoxes boxes;
         std::unique_ptr<TForm1> window = MakeTestWindow(boxes);
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         // The screen it was given, in device pixels.
         const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();

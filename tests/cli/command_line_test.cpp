@@ -357,7 +357,9 @@ TEST_F(CommandLineTest, CheckTellsEverySlotBeyondTheLimitsOnTheErrorStream) {
     EXPECT_EQ(m_out.str(), "Poza ograniczeniami urządzenia: 3 pozycje ze 128 (wypełnionych: 5)\n");
 }
 
-TEST_F(CommandLineTest, CheckOfAFileThatHoldsNoTableIsAFileError) {
+// Neither checked nor sent: a run from an empty file or a pipe would empty
+// every slot of the device.
+TEST_F(CommandLineTest, CheckOrSendOfAFileThatHoldsNoTableIsAFileError) {
     WriteFileBytes("pusty.dat", "");
     std::filesystem::create_directory("folder");
     std::vector<std::pair<std::string, std::string>> cases = {
@@ -378,6 +380,10 @@ TEST_F(CommandLineTest, CheckOfAFileThatHoldsNoTableIsAFileError) {
         EXPECT_EQ(Run({"check", file}), cli::FileError);
         EXPECT_EQ(m_err.str(), message);
         EXPECT_EQ(m_out.str(), "");
+        EXPECT_EQ(Run({"send", "--port", "COM1", file}), cli::FileError);
+        EXPECT_EQ(m_err.str(), message);
+        EXPECT_TRUE(m_serial.calls.empty()) << "the port was opened";
+        EXPECT_EQ(m_serial.Written(), "");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/system_reason.h"
 #include "phonebook/windows1250.h"
 #include "support/contact_fixtures.h"
 #include "support/temporary_directory.h"
@@ -224,7 +225,10 @@ TEST(ContactFilesTest, TheFileIsReadFromDiskAndOneOverTenMegabytesIsRefused) {
         ReadImportFile(folder.File("nie-ma.vcf"));
         ADD_FAILURE() << "read without an error";
     } catch (const ImportError& error) {
-        EXPECT_STREQ(error.what(), "Nie można odczytać pliku:\nFile not found");
+        // The reason in Polish, never the system's English.
+        EXPECT_EQ(error.what(),
+                  "Nie można odczytać pliku:\n" +
+                      phonebook::SystemReasonText(phonebook::SystemReason::NoSuchFile) + ".");
     }
 }
 

@@ -26,6 +26,20 @@ TEST(EscapedTextTest, ControlCharactersAreWrittenOutAndNothingElse) {
          "31m",
          "c1\\u009B31m"},                  // the CSI of C1
         {"nbsp\xC2\xA0", "nbsp\xC2\xA0"},  // no control
+        // Bytes that are no UTF-8, the CSI of an 8-bit terminal among them.
+        {"c\x9B"
+         "31m",
+         "c\\x9B31m"},
+        {"\xC5z\xFF", "\\xC5z\\xFF"},
+        // The line and paragraph separators break a line; the direction's
+        // overrides turn the text around.
+        {"a\xE2\x80\xA8"
+         "b",
+         "a\\u2028b"},
+        {"a\xE2\x80\xA9", "a\\u2029"},
+        {"\xE2\x80\xAEgpj.exe", "\\u202Egpj.exe"},
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069"},
+        {"\xE2\x80\x94 dash", "\xE2\x80\x94 dash"},  // a dash is text
         {"", ""},
     };
     for (const auto& c : cases) {

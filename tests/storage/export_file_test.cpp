@@ -66,11 +66,31 @@ TEST(ExportFileTest, ADataFileNotMadeYetIsRefusedByItsPlace) {
         std::string name;
         bool dataFile;
     } cases[] = {
-        {"dane.dat", true},        {"./dane.dat", true},
-        {"sub/../dane.dat", true}, {directory.File("dane.dat"), true},
-        {"sub/dane.dat", false},   {"dane.dat.csv", false},
+        {"dane.dat", true},
+        {"./dane.dat", true},
+        {"sub/../dane.dat", true},
+        {directory.File("dane.dat"), true},
+        {"sub/dane.dat", false},
+        {"dane.dat.csv", false},
         {"nowy.csv", false},
+#ifdef _WIN32
+        // The system drops a name's last dots and blanks.
+        {"dane.dat.", true},
+        {"dane.dat ", true},
+        {"DANE.DAT", true},
+#else
+        // Links that lead to where the data file would be made, and one
+        // that leads elsewhere.
+        {"lista.csv", true},
+        {"sub/wiele.csv", true},
+        {"obok.csv", false},
+#endif
     };
+#ifndef _WIN32
+    std::filesystem::create_symlink("dane.dat", "lista.csv");
+    std::filesystem::create_symlink("../lista.csv", "sub/wiele.csv");
+    std::filesystem::create_symlink("sub/inny.dat", "obok.csv");
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NamesTheFile(c.name, "dane.dat"), c.dataFile);

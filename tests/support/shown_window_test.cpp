@@ -9,6 +9,6 @@
 void ShownWindowTest::SetUp() {
     window = MakeTestWindow(boxes);
     window->show();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }

@@ -40,6 +40,8 @@ def import_file(h, program, name):
     dialog = wait_window("^Importuj kontakty$", 60)
     expect(dialog is not None, 'no file dialog "Importuj kontakty" after Ctrl+O')
     time.sleep(1)
+    # The system's own dialog, in the system's language: kept to be looked at.
+    h.shot("file-dialog-" + name)
     keys_to(dialog, "End", "shift+Home", "BackSpace")
     type_text(windows_path(program.folder / name), 40)
     keys("Return")

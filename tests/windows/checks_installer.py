@@ -8,8 +8,8 @@ import subprocess
 import time
 from pathlib import Path
 
-from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys_to, text_has,
-                     wait_gone, wait_window, windows_named, windows_path)
+from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys_to, style_plugin,
+                     text_has, wait_gone, wait_window, windows_named, windows_path)
 import tables
 
 PORTS = []
@@ -17,14 +17,15 @@ PORTS = []
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Programator"
 INSTALLED_FILES = ["programator.exe", "programator-cli.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
                    "Qt6PrintSupport.dll", "platforms/qwindows.dll",
-                   "styles/qwindowsvistastyle.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
+                   "styles/" + style_plugin(), "translations/qtbase_pl.qm", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
                    "libwinpthread-1.dll", "README.txt", "LICENSE.txt", "uninstall.exe",
                    "podrecznik/index.html", "podrecznik/podrecznik.css",
                    "podrecznik/img/okno-start.png"] + [
     "licenses/" + name for name in [
         "GCC-runtime-exception-3.1.txt", "LGPL-3.0.txt", "Qt-third-party.txt", "SOURCES.txt",
         "gcc-mingw-w64-copyright.txt", "mingw-w64-copyright.txt",
-        "programator-2.0-source.tar.gz", "qt6-base-copyright.txt", "winpthreads.txt"]]
+        "programator-2.0-source.tar.gz", "qt6-base-copyright.txt",
+        "qt6-translations-copyright.txt", "winpthreads.txt"]]
 SHORTCUT_NAME = "Programator elektronicznej książki telefonicznej.lnk"
 
 

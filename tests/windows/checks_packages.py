@@ -9,7 +9,7 @@ import tarfile
 import zipfile
 from pathlib import Path
 
-from harness import check, expect
+from harness import check, expect, style_plugin
 
 WINE = False
 DISPLAY = False
@@ -23,6 +23,7 @@ LICENSE_FILES = [
     "mingw-w64-copyright.txt",
     "programator-2.0-source.tar.gz",
     "qt6-base-copyright.txt",
+    "qt6-translations-copyright.txt",
     "winpthreads.txt",
 ]
 # The users' manual beside the program, with the pictures its source names.
@@ -46,7 +47,8 @@ EXPECTED_ZIP = [
 ] + MANUAL_FILES + [
     "Programator/programator-cli.exe",
     "Programator/programator.exe",
-    "Programator/styles/qwindowsvistastyle.dll",
+    "Programator/styles/" + style_plugin(),
+    "Programator/translations/qtbase_pl.qm",
 ]
 
 
@@ -110,7 +112,8 @@ def licences(h):
                    "configure -prefix <build>/prefix -release",
                    "GPL-3.0-or-later WITH GCC-exception-3.1",
                    "Debian's source package mingw-w64, version",
-                   "programator-2.0-source.tar.gz in this folder", "LGPL-3.0-only"]:
+                   "programator-2.0-source.tar.gz in this folder", "LGPL-3.0-only",
+                   "Debian's source package qt6-translations, version"]:
         if wanted not in sources:
             missing.append(repr(wanted))
     third_party = member(h, "Programator/licenses/Qt-third-party.txt").decode().replace("\r", "")

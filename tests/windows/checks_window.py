@@ -8,9 +8,9 @@ import subprocess
 import time
 from pathlib import Path
 
-from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys, keys_to, portable,
-                     text_has, type_text, wait_gone, wait_window, window_area, window_name,
-                     windows_named, windows_path)
+from harness import (MAIN_WINDOW, Failed, activate, check, close_box, expect, keys, keys_to,
+                     portable, text_has, type_text, wait_gone, wait_window, window_area,
+                     window_name, windows_named, windows_path)
 import look
 import tables
 
@@ -182,6 +182,26 @@ def polish_letters(h):
     expect(saved == tables.LODZ, tables.difference(saved, tables.LODZ))
     lines = saved.split(b"\r\n")
     return "line 11 %s, line 12 %s" % (lines[10].hex(" "), lines[11].decode("ascii"))
+
+
+@check("an edit box's own menu is Polish: Qt's texts from translations/qtbase_pl.qm")
+def polish_edit_menu(h):
+    program = started(h, "edit-menu")
+    # A text in "Opis numeru" (Edit2, at 585, 145 in the window, 153 by 21),
+    # so that the menu's entries are not greyed, then a right click on it:
+    # the edit box's own menu, which Qt draws, opens at the pointer.
+    x, y, _, _ = window_area(program.main)
+    activate(program.main)
+    subprocess.run(["xdotool", "mousemove", str(x + 660), str(y + 155), "click", "1"], check=True)
+    type_text("Dom")
+    subprocess.run(["xdotool", "click", "3"], check=True)
+    # The menu opens below and to the right of the pointer.
+    text = h.read_until("edit-menu", program.main, "Zaznacz wszystko",
+                        part=(660, 155, 360, 220))
+    keys("Escape")
+    expect(text_has(text, "Zaznacz wszystko"), "read: " + text)
+    expect(not text_has(text, "Select All") and not text_has(text, "Undo"), "read: " + text)
+    return "read: " + text
 
 
 @check('task bar entry reads the application title "programator", the window keeps its '
