@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
     QDir(work + "/kopie").removeRecursively();
 
     app::ProgramApplication application(argc, argv);
+    // Qt's own texts in Polish, as the program has them.
+    app::InstallQtTranslations(application);
     application.setStyle(new app::HintStyle);
     app::QtMessageBoxes boxes(app::ApplicationTitle("programator"));
     application.SetMessageBoxes(&boxes);
