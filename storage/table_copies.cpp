@@ -2,6 +2,7 @@
 #include "storage/table_copies.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
