@@ -17,7 +17,9 @@ std::string FromQString(const QString& text) {
 }
 
 QString LiteralCaption(const QString& text) {
-    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // A tab would start a menu entry's column of keys, a line break a second
+    // line: written out, as every control character is.
+    return EscapedName(text.toStdString()).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QString EscapedName(const std::string& utf8) {

@@ -15,7 +15,8 @@ std::string FromQString(const QString& text);
 // A text that comes from a user, a file or the system (a port's name, a
 // file's name, a slot's description) made the caption of a button or of a
 // menu entry: each "&" is shown as it stands and makes no accelerator, so
-// that "x&p" takes no Alt+P from "&Programowanie".
+// that "x&p" takes no Alt+P from "&Programowanie"; its control characters
+// are written out (EscapedName), so that a tab starts no column of keys.
 QString LiteralCaption(const QString& text);
 
 // A name from outside the program (a port's, a file's) as a caption, a hint

@@ -29,12 +29,16 @@ end_background_processes() {
     done
 }
 
-start_virtual_display() {
-    local name=$1 logs=$2 display=${3:-}
+# One try: 0 once Xvfb answers and openbox manages the screen; otherwise 1,
+# with what went wrong in `failure` and the try's processes ended.
+try_virtual_display() {
+    local logs=$1 display=$2 first=${#background_pids[@]}
+    failure=""
     if [ -n "$display" ]; then
         Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
         background_pids+=($!)
     else
+        rm -f "$logs/display"
         Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
         background_pids+=($!)
         for _ in $(seq 100); do
@@ -43,33 +47,51 @@ start_virtual_display() {
         done
         local number
         number=$(head -1 "$logs/display")
-        [ -n "$number" ] || {
-            cat "$logs/xvfb.log" >&2
-            echo "$name: Xvfb did not start" >&2
-            exit 1
-        }
+        if [ -z "$number" ]; then
+            failure="Xvfb did not start"
+        fi
         display=":$number"
     fi
-    export DISPLAY=$display
-    for _ in $(seq 100); do
-        xprop -root >/dev/null 2>&1 && break
-        sleep 0.1
+    if [ -z "$failure" ]; then
+        export DISPLAY=$display
+        for _ in $(seq 100); do
+            xprop -root >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        xprop -root >/dev/null 2>&1 || failure="display $DISPLAY does not answer"
+    fi
+    if [ -z "$failure" ]; then
+        openbox >"$logs/openbox.log" 2>&1 &
+        background_pids+=($!)
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.05
+        done
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+            failure="openbox did not start on $DISPLAY"
+    fi
+    [ -z "$failure" ] && return 0
+    # This try's processes go; the caller's earlier ones stay.
+    local pid
+    for pid in "${background_pids[@]:$first}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
-    xprop -root >/dev/null 2>&1 || {
-        cat "$logs/xvfb.log" >&2
-        echo "$name: display $DISPLAY does not answer" >&2
-        exit 1
-    }
+    background_pids=("${background_pids[@]:0:$first}")
+    return 1
+}
 
-    openbox >"$logs/openbox.log" 2>&1 &
-    background_pids+=($!)
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
+start_virtual_display() {
+    local name=$1 logs=$2 display=${3:-} attempt
+    # Where many displays come and go at once (tests run side by side), a
+    # display number freed a moment before may still be taken down by the
+    # server that had it, and the window manager then finds no display: the
+    # display is begun anew, three times at most.
+    for attempt in 1 2 3; do
+        try_virtual_display "$logs" "$display" && return 0
+        echo "$name: $failure (try $attempt of 3)" >&2
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-        cat "$logs/openbox.log" >&2
-        echo "$name: openbox did not start on $DISPLAY" >&2
-        exit 1
-    }
+    cat "$logs/xvfb.log" "$logs/openbox.log" >&2 2>/dev/null || true
+    echo "$name: $failure" >&2
+    exit 1
 }

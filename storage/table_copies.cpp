@@ -2,6 +2,7 @@
 #include "storage/table_copies.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -32,6 +33,14 @@ constexpr char kCopyExtension[] = ".dat";
 // "00000123_2026-12-24T10-30-05Z_stan-2026-12-20T08-15-00Z_zapisana.dat".
 constexpr int kSequenceWidth = 8;
 constexpr std::size_t kLongestSequence = 18;  // fits in 64 bits
+// The highest number that a name holds; a folder that reaches it takes no
+// further copy rather than one that would not be listed.
+constexpr std::uint64_t kLargestSequence = 999999999999999999ull;
+// Where each copy's number is claimed before its name is taken: a file
+// named by the number alone, made by the exclusive create, so that of two
+// programs that read the same next number one gets it whatever their clocks
+// and kinds, and the other goes past it.
+constexpr char kClaimsFolderName[] = "numery";
 constexpr char kUtcShape[] = "dddd-dd-ddTdd-dd-ddZ";
 constexpr char kFileStampPrefix[] = "stan-";
 // How many names a copy tries when other programs keep taking them first.
@@ -240,9 +249,10 @@ std::int64_t SecondsOf(std::chrono::system_clock::time_point moment) {
            (moment.time_since_epoch() % std::chrono::seconds(1) < std::chrono::seconds(0) ? 1 : 0);
 }
 
-// When the file was last written, to the nearest second; nullopt where the
-// system does not say. The file system's clock is brought to the system's
-// by their difference now, which is what C++17 offers.
+// When the file was last written, to the second below as a copy's own time
+// is, so that a content is never later than the copy of it; nullopt where
+// the system does not say. The file system's clock is brought to the
+// system's by their difference now, which is what C++17 offers.
 std::optional<std::int64_t> LastWritten(const std::string& path) {
     std::error_code error;
     const fs::file_time_type written = fs::last_write_time(PathOf(path), error);
@@ -251,8 +261,7 @@ std::optional<std::int64_t> LastWritten(const std::string& path) {
     }
     const auto age = fs::file_time_type::clock::now() - written;
     const auto moment = std::chrono::system_clock::now() -
-                        std::chrono::duration_cast<std::chrono::system_clock::duration>(age) +
-                        std::chrono::milliseconds(500);
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(age);
     return SecondsOf(std::chrono::time_point_cast<std::chrono::system_clock::duration>(moment));
 }
 
@@ -276,6 +285,14 @@ std::string KindName(CopyKind kind, int lastPosition) {
 bool IsDigits(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A copy's number as its name or its claim holds it.
+std::optional<std::uint64_t> ParseSequence(const std::string& text) {
+    if (!IsDigits(text) || text.size() > kLongestSequence) {
+        return std::nullopt;
+    }
+    return std::stoull(text);
 }
 
 // The kind and position from the last part of a copy's name.
@@ -342,7 +359,8 @@ bool ParseNumberedName(const std::string& stem, FoundCopy& found) {
     if (parts.size() != 3 && parts.size() != 4) {
         return false;
     }
-    if (!IsDigits(parts[0]) || parts[0].size() > kLongestSequence) {
+    const std::optional<std::uint64_t> sequence = ParseSequence(parts[0]);
+    if (!sequence) {
         return false;
     }
     const std::optional<std::int64_t> made = ParseUtcStamp(parts[1]);
@@ -361,7 +379,7 @@ bool ParseNumberedName(const std::string& stem, FoundCopy& found) {
         found.copy.fileTime = LocalTimeText(*state);
     }
     found.numbered = true;
-    found.sequence = std::stoull(parts[0]);
+    found.sequence = *sequence;
     found.copy.time = LocalTimeText(*made);
     return true;
 }
@@ -416,13 +434,59 @@ std::vector<FoundCopy> CopiesIn(const fs::path& folder) {
     return copies;
 }
 
-// The number the next copy in the folder takes.
-std::uint64_t NextSequence(const fs::path& folder) {
+struct Claim {
+    std::uint64_t number;
+    fs::path path;
+};
+
+// The numbers claimed in the claims' folder.
+std::vector<Claim> ClaimsIn(const fs::path& claims) {
+    std::vector<Claim> found;
+    std::error_code error;
+    fs::directory_iterator entries(claims, error);
+    if (error) {
+        return found;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        if (const auto number = ParseSequence(Utf8Of(entry.path().filename()))) {
+            found.push_back({*number, entry.path()});
+        }
+    }
+    return found;
+}
+
+// The number the next copy in the folder takes: past every copy and every
+// claim there. Nullopt when the highest number is taken.
+std::optional<std::uint64_t> NextSequence(const fs::path& folder) {
     std::uint64_t highest = 0;
     for (const FoundCopy& found : CopiesIn(folder)) {
         highest = std::max(highest, found.sequence);
     }
+    for (const Claim& claim : ClaimsIn(folder / kClaimsFolderName)) {
+        highest = std::max(highest, claim.number);
+    }
+    if (highest >= kLargestSequence) {
+        return std::nullopt;
+    }
     return highest + 1;
+}
+
+// The number after `taken`, past the highest one there is now.
+std::optional<std::uint64_t> SequenceAfter(const fs::path& folder, std::uint64_t taken) {
+    const std::optional<std::uint64_t> next = NextSequence(folder);
+    if (!next || taken >= kLargestSequence) {
+        return std::nullopt;
+    }
+    return std::max(taken + 1, *next);
+}
+
+// Whether a copy in the folder has the number: one kept by an earlier
+// version, which claimed no numbers.
+bool NumberedCopyExists(const fs::path& folder, std::uint64_t sequence) {
+    const std::vector<FoundCopy> copies = CopiesIn(folder);
+    return std::any_of(copies.begin(), copies.end(), [sequence](const FoundCopy& found) {
+        return found.numbered && found.sequence == sequence;
+    });
 }
 
 std::string SequenceText(std::uint64_t sequence) {
@@ -556,8 +620,9 @@ bool TableCopies::Keep(const std::string& content, CopyKind kind, int lastPositi
     }
     const fs::path folder = PathOf(folderText);
     std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
+    const fs::path claims = folder / kClaimsFolderName;
+    fs::create_directories(claims, error);
+    if (error || !fs::is_directory(folder, error) || !fs::is_directory(claims, error)) {
         m_failure = std::string(kFailureText) + " w folderze\n" + folderText + ":\n" +
                     (error ? ReasonText(error) : std::string("to nie jest folder"));
         return false;
@@ -567,19 +632,33 @@ bool TableCopies::Keep(const std::string& content, CopyKind kind, int lastPositi
         (fileStamp.empty() ? "" : "_" + std::string(kFileStampPrefix) + fileStamp) + "_" +
         KindName(kind, lastPosition) + kCopyExtension;
     fs::path made;
+    std::optional<std::uint64_t> sequence;
     try {
         // Whoever writes it first: another program may be keeping its copy
         // of this folder at the same moment.
         CreateNewFile(Utf8Of(folder / kFolderNoteName), Utf8Of(TableFolder(dataFile)) + "\r\n");
-        std::uint64_t sequence = NextSequence(folder);
-        for (int attempt = 0; attempt < kNameAttempts && made.empty(); ++attempt) {
-            const fs::path path = folder / PathOf(SequenceText(sequence) + rest);
-            if (CreateNewFile(Utf8Of(path), content)) {
-                made = path;
-            } else {
-                // Taken meanwhile: past the highest number there is now.
-                sequence = std::max(sequence + 1, NextSequence(folder));
+        sequence = NextSequence(folder);
+        for (int attempt = 0; attempt < kNameAttempts && made.empty() && sequence; ++attempt) {
+            if (m_beforeClaim) {
+                m_beforeClaim();
             }
+            const fs::path claim = claims / PathOf(SequenceText(*sequence));
+            const fs::path path = folder / PathOf(SequenceText(*sequence) + rest);
+            // Claimed meanwhile, or the name taken: past the highest number
+            // there is now.
+            if (CreateNewFile(Utf8Of(claim), "") && !NumberedCopyExists(folder, *sequence)) {
+                try {
+                    if (CreateNewFile(Utf8Of(path), content)) {
+                        made = path;
+                        continue;
+                    }
+                } catch (const InOutError&) {
+                    // Nothing holds the number now.
+                    fs::remove(claim, error);
+                    throw;
+                }
+            }
+            sequence = SequenceAfter(folder, *sequence);
         }
     } catch (const InOutError& failure) {
         m_failure =
@@ -588,16 +667,30 @@ bool TableCopies::Keep(const std::string& content, CopyKind kind, int lastPositi
     }
     if (made.empty()) {
         m_failure = std::string(kFailureText) + " w folderze\n" + folderText +
-                    ":\ninne programy zajmowały kolejne nazwy kopii";
+                    (sequence ? ":\ninne programy zajmowały kolejne numery kopii"
+                              : ":\nnumery kopii doszły do największego możliwego, " +
+                                    std::to_string(kLargestSequence));
         return false;
     }
     // The oldest beyond the last 100 go, never the one just made.
     const std::vector<FoundCopy> copies = CopiesIn(folder);
-    if (copies.size() > static_cast<std::size_t>(KeptCopies)) {
-        const std::size_t remove = copies.size() - static_cast<std::size_t>(KeptCopies);
-        for (std::size_t i = 0; i < remove; ++i) {
-            if (PathOf(copies[i].copy.path) != made) {
-                fs::remove(PathOf(copies[i].copy.path), error);
+    const std::size_t remove = copies.size() > static_cast<std::size_t>(KeptCopies)
+                                   ? copies.size() - static_cast<std::size_t>(KeptCopies)
+                                   : 0;
+    for (std::size_t i = 0; i < remove; ++i) {
+        if (PathOf(copies[i].copy.path) != made) {
+            fs::remove(PathOf(copies[i].copy.path), error);
+        }
+    }
+    // The claims below the oldest numbered copy kept: no copy is given such a
+    // number again, as the next one is past every copy's.
+    const auto oldest =
+        std::find_if(copies.begin() + static_cast<std::ptrdiff_t>(remove), copies.end(),
+                     [](const FoundCopy& found) { return found.numbered; });
+    if (oldest != copies.end()) {
+        for (const Claim& claim : ClaimsIn(claims)) {
+            if (claim.number < oldest->sequence) {
+                fs::remove(claim.path, error);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "phonebook/phone_book_table.h"
@@ -61,11 +62,15 @@ std::string DefaultCopiesRoot();
 // A copy's name begins with its number in its folder, one more than the
 // highest there, so that the names give the order the copies were made in
 // whatever the clock does (set back, a time zone changed); the time in the
-// name (UTC) only says when. Each name is taken by the system's exclusive
-// create and never replaced: where another program took the number first,
-// the next free one is taken. Copies named by their local time alone, as
-// earlier versions of the program named them, count as older than every
-// numbered one and keep their order among themselves.
+// name (UTC) only says when. The number is claimed first, by the system's
+// exclusive create of a file named by the number alone (in the folder
+// "numery" beside the copies): of programs that read the same next number
+// at once, whatever their clocks and kinds, one gets it and the others take
+// the next free one. The copy's name is taken by the exclusive create too
+// and never replaced. A folder whose numbers reached the highest that a
+// name holds takes no further copy, and says so. Copies named by their
+// local time alone, as earlier versions of the program named them, count
+// as older than every numbered one and keep their order among themselves.
 //
 // A copy that cannot be written never raises: the call gives false, and the
 // failure waits in TakeFailureMessage for the window to say it once.
@@ -116,6 +121,11 @@ public:
     std::string FolderFor(const std::string& dataFile = DataFileName) const;
     const std::string& Root() const { return m_root; }
 
+    // Runs each time a copy has read its next number from the folder and is
+    // about to claim it: where another program may claim it first. For
+    // tests that keep a copy of their own at that moment.
+    void SetBeforeClaim(std::function<void()> hook) { m_beforeClaim = std::move(hook); }
+
 private:
     bool Keep(const std::string& content, CopyKind kind, int lastPosition,
               const std::string& fileStamp, const std::string& dataFile);
@@ -124,6 +134,7 @@ private:
     Clock m_clock;
     std::optional<std::string> m_failure;
     bool m_failureTold = false;
+    std::function<void()> m_beforeClaim;
 };
 
 // A copy's table, read whole. Raises InOutError.

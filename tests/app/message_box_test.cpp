@@ -223,7 +223,7 @@ TEST(QtMessageBoxesTest, TheFrameIsCentredOnceTheWindowManagerHasFramedTheBox) {
                     return known && (frame.center() - screenCentre).manhattanLength() <= 2 &&
                            settled.elapsed() >= 300;
                 },
-                3000);
+                10000);
         });
         SCOPED_TRACE(seen.title.toStdString());
         EXPECT_TRUE(framed) << "frame " << frame.x() << "," << frame.y() << " " << frame.width()

@@ -3,6 +3,7 @@
 // terminal, with Timer1 ticking every few milliseconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 

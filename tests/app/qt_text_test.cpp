@@ -44,3 +44,20 @@ TEST(QtTextTest, ANameMadeACaptionIsShownAsItIsAndMakesNoAccelerator) {
 }
 
 }  // namespace
+
+// A file's name with a tab in the menu's undo entry would start the entry's
+// column of keys; a line break, a second line.
+TEST(QtTextTest, ANameMadeACaptionKeepsToItsLineAndColumn) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"lista\t1.vcf", "lista\\t1.vcf"},
+        {"a\nb&c.csv", "a\\nb&&c.csv"},
+        {"Łódź.vcf", "Łódź.vcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(LiteralCaption(QString::fromUtf8(c.name)), QString::fromUtf8(c.shown));
+    }
+}

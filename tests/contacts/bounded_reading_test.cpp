@@ -4,6 +4,7 @@
 // their reasons, a reading that can be followed and stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -213,6 +213,117 @@ TEST_F(TableCopiesOrderTest, ANameThatIsTakenIsPassedByAndLeftAlone) {
     }
 }
 
+TEST_F(TableCopiesOrderTest, ProgramsThatReadTheSameNextNumberKeepANumberEach) {
+    // Another program keeps its copy just after this one read the next
+    // number: their names differ by more than the number.
+    const struct {
+        const char* what;
+        std::function<void(const std::string& root)> keepMeanwhile;
+        CopyKind kind;  // of the other program's copy
+    } cases[] = {
+        {"a second later",
+         [](const std::string& root) {
+             TableCopies(root, [] { return Start() + std::chrono::seconds(1); }).KeepSent(Table(2));
+         },
+         CopyKind::Sent},
+        {"another kind",
+         [](const std::string& root) {
+             TableCopies(root, [] { return Start(); }).KeepNow(Table(2));
+         },
+         CopyKind::OnDemand},
+        {"a copy before a save, with its file's time",
+         [](const std::string& root) {
+             WriteTableFile(Table(3, "Plik"));
+             TableCopies(root, [] { return Start(); }).KeepBeforeWrite(FormatTableFile(Table(2)));
+         },
+         CopyKind::Saved},
+        {"an earlier version, which claims no number",
+         [](const std::string& root) {
+             const std::string folder = TableCopies(root).FolderFor();
+             WriteFileBytes(folder + "/00000001_2026-12-24T10-00-05Z_niezapisana.dat",
+                            FormatTableFile(Table(2)));
+         },
+         CopyKind::Unsaved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(fs::u8path(m_root));
+        fs::remove(DataFileName);
+        TableCopies copies(m_root, [] { return Start(); });
+        bool other = false;
+        copies.SetBeforeClaim([&] {
+            if (!other) {
+                other = true;
+                c.keepMeanwhile(m_root);
+            }
+        });
+        ASSERT_TRUE(copies.KeepSent(Table(1)));
+
+        const std::vector<TableCopy> list = copies.List();
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(NameOf(list[0]), "00000002_2026-12-24T10-00-00Z_wyslana.dat");
+        EXPECT_EQ(ReadFileBytes(list[0].path), FormatTableFile(Table(1)));
+        EXPECT_EQ(NameOf(list[1]).substr(0, 9), "00000001_") << NameOf(list[1]);
+        EXPECT_EQ(list[1].kind, c.kind);
+        // The next copy is past both.
+        ASSERT_TRUE(copies.KeepSent(Table(4)));
+        EXPECT_EQ(NameOf(copies.List().front()), "00000003_2026-12-24T10-00-00Z_wyslana.dat");
+    }
+}
+
+TEST_F(TableCopiesOrderTest, TheClaimsOfNumbersGoWithTheCopiesThatWentBeyondTheLast100) {
+    TableCopies copies(m_root, [] { return Start(); });
+    for (int i = 0; i < TableCopies::KeptCopies + 5; ++i) {
+        ASSERT_TRUE(copies.KeepSent(Table(1)));
+    }
+    std::vector<std::string> claims;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::u8path(copies.FolderFor()) / "numery")) {
+        claims.push_back(entry.path().filename().u8string());
+    }
+    std::sort(claims.begin(), claims.end());
+    ASSERT_EQ(claims.size(), static_cast<std::size_t>(TableCopies::KeptCopies));
+    EXPECT_EQ(claims.front(), "00000006");
+    EXPECT_EQ(claims.back(), "00000105");
+}
+
+TEST_F(TableCopiesOrderTest, AFolderWhoseNumbersReachedTheHighestTakesNoFurtherCopy) {
+    const struct {
+        const char* highest;
+        std::vector<std::string> listed;  // after two copies were asked for
+    } cases[] = {
+        {"999999999999999998",
+         {"999999999999999999_2026-12-24T10-00-00Z_zachowana.dat",
+          "999999999999999998_2026-12-24T09-00-00Z_wyslana.dat"}},
+        {"999999999999999999", {"999999999999999999_2026-12-24T09-00-00Z_wyslana.dat"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.highest);
+        fs::remove_all(fs::u8path(m_root));
+        TableCopies copies(m_root, [] { return Start(); });
+        const std::string folder = copies.FolderFor();
+        fs::create_directories(fs::u8path(folder));
+        WriteFileBytes(folder + "/" + c.highest + "_2026-12-24T09-00-00Z_wyslana.dat",
+                       FormatTableFile(Table(1)));
+
+        EXPECT_EQ(copies.KeepNow(Table(2)), c.listed.size() == 2);
+        EXPECT_FALSE(copies.KeepNow(Table(3)));
+        ASSERT_TRUE(copies.LastFailureMessage());
+        EXPECT_EQ(*copies.LastFailureMessage(),
+                  "Nie udało się zachować kopii pliku dane.dat w folderze\n" + folder +
+                      ":\nnumery kopii doszły do największego możliwego, 999999999999999999");
+        // Every copy written is one that is listed, restored and removed in turn.
+        EXPECT_EQ(Names(copies.List()), c.listed);
+        std::vector<std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::u8path(folder))) {
+            if (entry.is_regular_file() && entry.path().extension() == ".dat") {
+                files.push_back(entry.path().filename().u8string());
+            }
+        }
+        EXPECT_EQ(files.size(), c.listed.size());
+    }
+}
+
 TEST_F(TableCopiesOrderTest, TheExclusiveCreateNeverReplacesNorFollows) {
     WriteFileBytes("jest.dat", "stara treść");
     EXPECT_TRUE(CreateNewFile("nowy.dat", "treść"));

@@ -112,6 +112,34 @@ TEST_F(TableCopiesTest, ASaveThatChangesTheFileKeepsTheFileAsItWas) {
     EXPECT_FALSE(copies.TakeFailureMessage());
 }
 
+TEST_F(TableCopiesTest, AFilesContentIsNeverLaterThanTheCopyOfIt) {
+    // Both times to the second below: a file written within the copy's
+    // second is from that second.
+    const struct {
+        std::chrono::milliseconds written;  // after Start()
+        std::chrono::milliseconds copied;
+        const char* fileTime;
+        const char* time;
+    } cases[] = {
+        {std::chrono::milliseconds(700), std::chrono::milliseconds(900), "2026-12-24 10:00:00",
+         "2026-12-24 10:00:00"},
+        {std::chrono::milliseconds(-400), std::chrono::milliseconds(100), "2026-12-24 09:59:59",
+         "2026-12-24 10:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileTime);
+        fs::remove_all(fs::u8path(m_root));
+        WriteTableFile(Table(1));
+        SetLastWritten(DataFileName, Start() + c.written);
+        TableCopies copies(m_root, [&c] { return Start() + c.copied; });
+        SaveTableKeepingCopy(Table(2), copies);
+        const std::vector<TableCopy> list = copies.List();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].fileTime, c.fileTime);
+        EXPECT_EQ(list[0].time, c.time);
+    }
+}
+
 #ifndef _WIN32
 TEST_F(TableCopiesTest, ADataFileThatIsADeviceIsNotReadForACopy) {
     // Reading /dev/zero would never end.
