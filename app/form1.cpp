@@ -27,6 +27,7 @@
 #include "app/exception_box.h"
 #include "app/grid_model.h"
 #include "app/grid_worksheet.h"
+#include "app/help_manual.h"
 #include "app/input_blocker.h"
 #include "app/single_line_validator.h"
 #include "app/string_grid.h"

@@ -31,6 +31,7 @@ namespace app {
 class Announcer;
 class ContactsActions;
 class GridWorksheet;
+class HelpManual;
 class InputBlocker;
 class MessageBoxes;
 class PhoneBookModel;
@@ -136,6 +137,8 @@ public:
     // The menu of the window's further actions: the right-click menu, the
     // Menu key's and Shift+F10's, and the button "Więcej…"'s.
     WindowActions& Actions() { return *m_actions; }
+    // The users' manual that F1 and "Pomoc" open.
+    HelpManual& Help() { return *m_help; }
     // The grid's worksheet actions and the undo stack over every change of
     // the table.
     GridWorksheet& Worksheet() { return *m_worksheet; }
@@ -194,6 +197,7 @@ private:
     void CreateActions();
     void AddHistoryActions();
     void AddGridActions();
+    void AddHelpAction();
     void ConnectHandlers();
     void SetTabOrder();
     void SetAccessibleTexts();
@@ -228,6 +232,7 @@ private:
     WindowActions* m_actions = nullptr;
     ContactsActions* m_contacts = nullptr;
     GridWorksheet* m_worksheet = nullptr;
+    std::unique_ptr<HelpManual> m_help;
     // What screen readers are told that no control with the focus shows.
     Announcer* m_announcer = nullptr;
     std::unique_ptr<RunOnTaskbar> m_taskbarRun;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
+#include <QCoreApplication>
 #include <QUndoStack>
 
 #include "app/form1.h"
 #include "app/grid_worksheet.h"
+#include "app/help_manual.h"
 #include "app/qt_text.h"
 #include "app/string_grid.h"
 #include "app/window_actions.h"
@@ -26,6 +28,7 @@ using Scope = WindowActions::Scope;
 void TForm1::CreateActions() {
     AddHistoryActions();
     AddGridActions();
+    AddHelpAction();
 }
 
 QUndoStack& TForm1::UndoStack() {
@@ -92,6 +95,9 @@ void TForm1::AddGridActions() {
         [&sheet] { sheet.Paste(phonebook::PastePlacement::AtRowPositions); },
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
 
+    // The rows' moves share one entry too, which leaves the menu a letter
+    // for each of its entries, "Pomoc" the last among them.
+    m_actions->ShowAsSubmenu(Group::Rows, QStringLiteral("Wiersze"));
     add(Group::Rows, "Przesuń w &górę", [&sheet] { sheet.MoveUp(); },
         {QKeySequence(Qt::CTRL | Qt::Key_Up)});
     add(Group::Rows, "Przesuń w dół", [&sheet] { sheet.MoveDown(); },
@@ -111,6 +117,14 @@ void TForm1::AddGridActions() {
         Group::Find, "&Znajdź…", [&sheet] { sheet.ShowFind(); },
         {QKeySequence(Qt::CTRL | Qt::Key_F)}, Scope::Window);
     add(Group::Find, "Znajdź powtórzone numery", [&sheet] { sheet.ShowRepeatedNumbers(); });
+}
+
+void TForm1::AddHelpAction() {
+    // F1 works wherever the focus is; like every action, not during a run.
+    m_help = std::make_unique<HelpManual>(m_boxes, QCoreApplication::applicationDirPath());
+    QAction* help = m_actions->Add(Group::Help, QStringLiteral("Pomoc"), [this] { m_help->Open(); },
+                                   {QKeySequence(Qt::Key_F1)});
+    help->setObjectName(QStringLiteral("HelpAction"));
 }
 
 }  // namespace app

@@ -44,8 +44,9 @@ public:
         Contacts,  // import and export
         Print,
         Copies,  // the copies of dane.dat
+        Help,    // the users' manual, last
     };
-    static constexpr int GroupCount = static_cast<int>(Group::Copies) + 1;
+    static constexpr int GroupCount = static_cast<int>(Group::Help) + 1;
 
     // Where an action's keys work. Grid: while the grid has the focus.
     // Window: wherever the focus is in the window, except that the edit boxes

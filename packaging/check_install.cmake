@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into STAGE_DIR and checks that the program, its menu
-# entry, every icon size and the example udev rule arrived, and on systems
+# entry, every icon size, the users' manual with its pictures and the example
+# udev rule arrived, and on systems
 # other than Windows its AppStream metadata, manual pages, copyright file and
 # changelog too.
 file(REMOVE_RECURSE ${STAGE_DIR})
@@ -22,6 +23,31 @@ foreach(expected
         list(APPEND failures "missing ${expected}")
     endif()
 endforeach()
+
+# The users' manual as HTML, where the program looks for it (bin/ and then
+# ../share/doc/programator/podrecznik), with every picture its page names.
+set(manual share/doc/programator/podrecznik)
+if(NOT EXISTS ${STAGE_DIR}/${manual}/index.html)
+    list(APPEND failures "missing ${manual}/index.html")
+else()
+    file(READ ${STAGE_DIR}/${manual}/index.html page)
+    string(REGEX MATCHALL "src=\"img/[^\"]+\\.png\"" sources "${page}")
+    if(NOT sources)
+        list(APPEND failures "${manual}/index.html shows no pictures")
+    endif()
+    foreach(source ${sources})
+        string(REGEX REPLACE "^src=\"(.*)\"$" "\\1" picture "${source}")
+        set(file ${STAGE_DIR}/${manual}/${picture})
+        if(NOT EXISTS ${file})
+            list(APPEND failures "missing ${manual}/${picture}, which the manual shows")
+            continue()
+        endif()
+        file(READ ${file} signature HEX LIMIT 8)
+        if(NOT signature STREQUAL "89504e470d0a1a0a")
+            list(APPEND failures "${manual}/${picture} is no PNG")
+        endif()
+    endforeach()
+endif()
 
 # A PNG holds its width and height as 32-bit big-endian numbers at byte 16.
 foreach(size ${ICON_SIZES})

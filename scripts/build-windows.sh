@@ -17,7 +17,8 @@
 #               programator.exe with the DLLs it needs, stripped, Qt's
 #               Polish texts (translations/qtbase_pl.qm),
 #               README.txt (packaging/windows/README.txt, for Windows
-#               users), LICENSE.txt and licenses/ (the licences of the
+#               users), podrecznik/ (the users' manual as HTML with its
+#               pictures, docs/, which F1 opens), LICENSE.txt and licenses/ (the licences of the
 #               shipped files, and SOURCES.txt, which names their sources;
 #               packaging/windows/gather_licenses.py), as Windows text files
 #   dist/programator-<version>-windows-x64.zip
@@ -113,7 +114,7 @@ cmake -S "$source_dir" -B "$program_dir" -G Ninja \
         die "configuring the cross build failed"
     }
 rm -f "$out.program-configure.log"
-cmake --build "$program_dir" -j "$jobs" --target programator programator-cli
+cmake --build "$program_dir" -j "$jobs" --target programator programator-cli programator_manual
 
 exe="$program_dir/programator.exe"
 [ -f "$exe" ] || die "no $exe"
@@ -184,6 +185,13 @@ windows_text() {
 }
 windows_text "$source_dir/packaging/windows/README.txt" | sed "s/@VERSION@/$version/g" >"$stage/README.txt"
 windows_text "$source_dir/LICENSE" >"$stage/LICENSE.txt"
+# The users' manual beside the program, where F1 finds it.
+[ -f "$program_dir/podrecznik/index.html" ] || die "no $program_dir/podrecznik/index.html"
+cp -r "$program_dir/podrecznik" "$stage/podrecznik"
+manual_places=()
+while IFS= read -r place; do
+    manual_places+=("$place")
+done < <(cd "$stage" && find podrecznik -type f | LC_ALL=C sort)
 
 # The licences of everything shipped, with where its source is and how it
 # was built: licenses/SOURCES.txt and the texts it names.
@@ -191,6 +199,7 @@ places=()
 for ((i = 0; i < ${#files[@]}; i += 2)); do
     places+=("${files[i + 1]}")
 done
+places+=("${manual_places[@]}")
 python3 "$source_dir/packaging/windows/gather_licenses.py" \
     --stage "$stage" --qt-cache "$(dirname "$qt_prefix")" --source-dir "$source_dir" \
     --version "$version" --epoch "$epoch" \
@@ -243,6 +252,14 @@ files_nsh="$nsis_dir/files.nsh"
             echo "    File \"$stage/LICENSE.txt\""
         fi
     done
+    for dir in podrecznik podrecznik/img; do
+        echo "    SetOutPath \"\$INSTDIR\\${dir//\//\\}\""
+        for place in "${manual_places[@]}"; do
+            if [ "$(dirname "$place")" = "$dir" ]; then
+                echo "    File \"$stage/$place\""
+            fi
+        done
+    done
     echo "    SetOutPath \"\$INSTDIR\\licenses\""
     for file in "$stage"/licenses/*; do
         echo "    File \"$file\""
@@ -256,6 +273,11 @@ files_nsh="$nsis_dir/files.nsh"
     for file in "$stage"/licenses/*; do
         echo "    Delete \"\$INSTDIR\\licenses\\$(basename "$file")\""
     done
+    for place in "${manual_places[@]}"; do
+        echo "    Delete \"\$INSTDIR\\${place//\//\\}\""
+    done
+    echo "    RMDir \"\$INSTDIR\\podrecznik\\img\""
+    echo "    RMDir \"\$INSTDIR\\podrecznik\""
     echo "    RMDir \"\$INSTDIR\\licenses\""
     echo "    RMDir \"\$INSTDIR\\platforms\""
     echo "    RMDir \"\$INSTDIR\\styles\""

@@ -26,8 +26,9 @@ esac
 
 # What building and starting the program needs: Qt Serial Port for the list
 # of the ports in the port chooser, and Qt's Polish translations for the
-# texts Qt draws itself (file dialogs, the edit boxes' menu, key names).
-packages=(qt6-base-dev qt6-serialport-dev qt6-translations-l10n "$liberation")
+# texts Qt draws itself (file dialogs, the edit boxes' menu, key names);
+# pandoc makes the users' manual into HTML.
+packages=(qt6-base-dev qt6-serialport-dev qt6-translations-l10n "$liberation" pandoc)
 # --test: what the tests need as well (scripts/test.sh).
 mode=
 case "${1:-}" in
@@ -42,6 +43,8 @@ if [ -n "$mode" ]; then
     packages+=(libgtest-dev xvfb xauth python3)
     # poppler-utils (pdftotext, pdfinfo, pdftoppm): the checks of the printed list's PDF.
     packages+=(poppler-utils)
+    # openbox and optipng: the manual's pictures (scripts/make-screenshots.sh).
+    packages+=(openbox optipng)
     # build-essential, dpkg-dev, debhelper and file: the Debian package and
     # its computed dependencies (dpkg-shlibdeps); desktop-file-utils: the
     # check of the menu entry; lintian and appstream (appstreamcli): the

@@ -74,6 +74,8 @@ QT_ATTRIBUTIONS_OF_ONE_VERSION = {
 # The shipped files by kind: a pattern of their place in the folder.
 KINDS = [
     ("programator*.exe", "program"),
+    # The users' manual, the program's own text and pictures.
+    ("podrecznik/*", "program"),
     ("Qt6*.dll", "qt"),
     ("*/*.dll", "qt-plugin"),
     ("libstdc++-6.dll", "gcc"),
@@ -365,7 +367,7 @@ def main():
     s.write("  Licence: GPL-3.0-or-later (LICENSE.txt).\n")
     s.write(f"  Source: {archive_name} in this folder, the complete source of this\n")
     s.write(f"    build ({source_files} files; commit {commit}{', with changes not yet committed' if dirty else ''}).\n")
-    s.write("    Build it as its README.md says (scripts/build-windows.sh).\n")
+    s.write("    Build it as its docs/dev/windows.md says (scripts/build-windows.sh).\n")
     s.write(f"  Built with: {gcc_version()},\n")
     s.write(f"    {args.program_options}\n\n")
 

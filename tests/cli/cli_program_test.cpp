@@ -417,10 +417,11 @@ std::vector<std::pair<int, std::string>> ManualPageExitCodes(const std::string& 
     return codes;
 }
 
-// And as README's tables give them: "| code | meaning |", the first table
-// after `heading`.
-std::vector<std::pair<int, std::string>> ReadmeExitCodes(const std::string& heading) {
-    std::istringstream lines(ReadFileBytes(PROGRAMATOR_SOURCE_DIR "/README.md"));
+// And as the Markdown pages' tables give them: "| code | meaning |", the
+// first table after `heading`.
+std::vector<std::pair<int, std::string>> MarkdownExitCodes(const std::string& path,
+                                                           const std::string& heading) {
+    std::istringstream lines(ReadFileBytes(path));
     std::vector<std::pair<int, std::string>> codes;
     std::string line;
     bool after = false;
@@ -439,7 +440,7 @@ std::vector<std::pair<int, std::string>> ReadmeExitCodes(const std::string& head
     return codes;
 }
 
-TEST_F(CliProgramTest, OneTableOfExitCodesInTheHelpTheManualPagesAndReadme) {
+TEST_F(CliProgramTest, OneTableOfExitCodesInTheHelpTheManualPagesAndTheManual) {
     std::vector<std::pair<int, std::string>> table;
     for (const cli::ExitCodeRow& row : cli::ExitCodeTable()) {
         table.emplace_back(row.code, row.meaning);
@@ -455,11 +456,14 @@ TEST_F(CliProgramTest, OneTableOfExitCodesInTheHelpTheManualPagesAndReadme) {
     EXPECT_EQ(
         ManualPageExitCodes(PROGRAMATOR_SOURCE_DIR "/packaging/programator.pl.1", "KOD WYJŚCIA"),
         table);
-    EXPECT_EQ(ReadmeExitCodes("Kody wyjścia"), table);
+    EXPECT_EQ(MarkdownExitCodes(PROGRAMATOR_SOURCE_DIR "/docs/pl/podrecznik.md", "Kody wyjścia"),
+              table);
     const auto english =
         ManualPageExitCodes(PROGRAMATOR_SOURCE_DIR "/packaging/programator.1", "EXIT STATUS");
     EXPECT_EQ(codesOf(english), codesOf(table));
-    EXPECT_EQ(codesOf(ReadmeExitCodes("Exit codes")), codesOf(table));
+    EXPECT_EQ(codesOf(MarkdownExitCodes(PROGRAMATOR_SOURCE_DIR "/docs/dev/architecture.md",
+                                        "Exit codes")),
+              codesOf(table));
     // The program itself, with every code the table has.
     Program program({"--help"});
     EXPECT_EQ(program.Wait(), 0);

@@ -106,8 +106,8 @@ def restore_copy(h):
     program = h.shared(imported)
     keys_to(program.main, "shift+F10")
     time.sleep(1)
-    # The last entry of the menu.
-    keys("Up", "Return")
+    # The entry before the last ("Pomoc").
+    keys("Up", "Up", "Return")
     dialog = wait_window("^Przywróć kopię$", 60)
     expect(dialog is not None, 'no dialog "Przywróć kopię"')
     time.sleep(1)
@@ -130,8 +130,8 @@ def save_pdf(h):
     keys_to(program.main, "ctrl+z")
     keys_to(program.main, "shift+F10")
     time.sleep(1)
-    # "Zapisz jako PDF…" is the fourth entry from the end.
-    keys("Up", "Up", "Up", "Up", "Return")
+    # "Zapisz jako PDF…" is the fifth entry from the end.
+    keys("Up", "Up", "Up", "Up", "Up", "Return")
     dialog = wait_window("^Zapisz jako PDF$", 60)
     expect(dialog is not None, 'no dialog "Zapisz jako PDF"')
     time.sleep(1)

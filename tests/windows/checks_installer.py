@@ -18,7 +18,9 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Progr
 INSTALLED_FILES = ["programator.exe", "programator-cli.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
                    "Qt6PrintSupport.dll", "platforms/qwindows.dll",
                    "styles/" + style_plugin(), "translations/qtbase_pl.qm", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
-                   "libwinpthread-1.dll", "README.txt", "LICENSE.txt", "uninstall.exe"] + [
+                   "libwinpthread-1.dll", "README.txt", "LICENSE.txt", "uninstall.exe",
+                   "podrecznik/index.html", "podrecznik/podrecznik.css",
+                   "podrecznik/img/okno-start.png"] + [
     "licenses/" + name for name in [
         "GCC-runtime-exception-3.1.txt", "LGPL-3.0.txt", "Qt-third-party.txt", "SOURCES.txt",
         "gcc-mingw-w64-copyright.txt", "mingw-w64-copyright.txt",

@@ -3,9 +3,11 @@
 zip and the program in it. Needs neither wine nor a display."""
 
 import io
+import re
 import subprocess
 import tarfile
 import zipfile
+from pathlib import Path
 
 from harness import check, expect, style_plugin
 
@@ -24,6 +26,12 @@ LICENSE_FILES = [
     "qt6-translations-copyright.txt",
     "winpthreads.txt",
 ]
+# The users' manual beside the program, with the pictures its source names.
+SOURCE_DIR = Path(__file__).resolve().parents[2]
+MANUAL_PICTURES = sorted(set(re.findall(r"\]\((img/[^)]+\.png)\)",
+                                        (SOURCE_DIR / "docs/pl/podrecznik.md").read_text())))
+MANUAL_FILES = ["Programator/podrecznik/" + name for name in
+                sorted(["index.html", "podrecznik.css"] + MANUAL_PICTURES)]
 EXPECTED_ZIP = [
     "Programator/LICENSE.txt",
     "Programator/Qt6Core.dll",
@@ -36,6 +44,7 @@ EXPECTED_ZIP = [
     "Programator/libwinpthread-1.dll",
 ] + ["Programator/licenses/" + name for name in LICENSE_FILES] + [
     "Programator/platforms/qwindows.dll",
+] + MANUAL_FILES + [
     "Programator/programator-cli.exe",
     "Programator/programator.exe",
     "Programator/styles/" + style_plugin(),
@@ -57,6 +66,17 @@ def zip_files(h):
     names = [i.filename for i in files]
     expect(names == EXPECTED_ZIP, "holds %s" % " ".join(names))
     return "%d bytes, %d unpacked" % (h.zip_file.stat().st_size, sum(i.file_size for i in files))
+
+
+@check("podrecznik/index.html, the users' manual, shows every picture from the zip")
+def manual_pages(h):
+    page = member(h, "Programator/podrecznik/index.html").decode()
+    shown = sorted(set(re.findall(r'src="(img/[^"]+\.png)"', page)))
+    expect(shown == MANUAL_PICTURES, "shows %s" % " ".join(shown))
+    bad = [p for p in shown if not member(h, "Programator/podrecznik/" + p).startswith(b"\x89PNG")]
+    expect(not bad, "no PNG: %s" % " ".join(bad))
+    expect("Pierwsze uruchomienie" in page, "not the users' manual")
+    return "%d pictures" % len(shown)
 
 
 @check("README.txt has CR LF line ends")
