@@ -21,6 +21,14 @@ const char kNotContacts[] =
     "To nie jest plik kontaktów\n(oczekiwano wizytówek vCard albo pliku CSV)";
 const char kNoNumbers[] = "W pliku nie ma żadnego numeru telefonu";
 
+// Contacts without numbers are rows too; a file of nothing else (or of
+// this program's export of empty slots) is no import.
+bool HasNumber(const std::vector<SourceRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const SourceRow& row) {
+        return !row.number.empty() || row.position.has_value();
+    });
+}
+
 // Whether the text holds bytes that no text file of contacts holds: zeros
 // and other control characters beside tabs and line ends, which tell a
 // picture, an archive or a program.
@@ -73,7 +81,7 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
         const std::string& cards = utf16 ? text : bytes;
         source.rows = ReadVCardRows(bom == 0 || utf16 ? cards : bytes.substr(bom),
                                     ReadingProgress(hook, from, total - from, total, cards.size()));
-        if (source.rows.empty()) {
+        if (!HasNumber(source.rows)) {
             throw ImportError(kNoNumbers);
         }
         return source;
@@ -84,7 +92,7 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
         if (source.records.empty() || source.columnNames.size() < 2) {
             throw ImportError(kNotContacts);
         }
-    } else if (source.rows.empty()) {
+    } else if (!HasNumber(source.rows)) {
         throw ImportError(kNoNumbers);
     }
     return source;
@@ -142,6 +150,7 @@ std::vector<SourceRow> RowsFromColumns(const ImportSource& source, int descripti
                        : std::string();
         };
         SourceRow row{KeptName(cell(descriptionColumn)), cell(numberColumn), std::nullopt, ""};
+        row.contact = rows.size();
         if (!row.description.empty() || !row.number.empty()) {
             rows.push_back(std::move(row));
         }
@@ -186,6 +195,12 @@ std::string SourceFormatName(SourceFormat format) {
             return "CSV (Kontakty Google)";
         case SourceFormat::OutlookCsv:
             return "CSV (Outlook)";
+        case SourceFormat::ThunderbirdCsv:
+            return "CSV (Thunderbird)";
+        case SourceFormat::YahooCsv:
+            return "CSV (Yahoo)";
+        case SourceFormat::HeaderCsv:
+            return "CSV (kolumny według nagłówka)";
         case SourceFormat::OwnCsv:
             return "CSV (eksport programu)";
         case SourceFormat::OtherCsv:

@@ -458,18 +458,20 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
     EXPECT_EQ(phone, (std::vector<QString>{QString::fromUtf8("0|Grażyna Żuł kom.|600123456"),
                                            QString::fromUtf8("1|Grażyna Żuł dom.|221234567"),
                                            QStringLiteral("2|Krzysztof Wierzb|501222333"),
-                                           QStringLiteral("3|Bank|801100200")}));
+                                           QStringLiteral("3|Bank|801100200"),
+                                           QStringLiteral("nie do zapisu|Bez numeru|")}));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(window->Table().Cell(1, 0), PhoneBookTable::ChangedLabel(0));
     EXPECT_EQ(DataFile(), emptyFile) << "nothing saved before the user saves";
 
     const std::vector<QString> google = ImportByKeys("google_contacts.csv");
-    ASSERT_EQ(google.size(), 5u);
+    ASSERT_EQ(google.size(), 6u);
     EXPECT_EQ(google[0], QString::fromUtf8("4|Małgorzata kom.|691111222"));
     EXPECT_EQ(google[1], QString::fromUtf8("5|Małgorzat kom. 2|691111223"));
     EXPECT_TRUE(google[3].startsWith(QString::fromUtf8("nie do zapisu|Piotr Zieliński|")))
         << google[3].toStdString();
     EXPECT_EQ(google[4], QString::fromUtf8("7|Apteka Pod Orłem|124220011"));
+    EXPECT_EQ(google[5], QString::fromUtf8("nie do zapisu|Bez Telefonu|"));
     QTest::keyClick(window->StringGrid1, Qt::Key_Z);
     EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
 
