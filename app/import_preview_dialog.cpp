@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -358,19 +359,21 @@ void ImportPreviewDialog::ShowPlan() {
         }
     }
     const std::vector<size_t> notFitting = m_plan->RowsThatDoNotFit();
-    QString summary = QStringLiteral("Wierszy w pliku: %1. Do tabeli trafi: %2")
-                          .arg(rows.size())
-                          .arg(m_plan->PlacedCount());
+    QString summary = Utf8(contacts::TallyText(*m_plan));
+    QStringList numbers;
     if (leftOut > 0) {
-        summary += QStringLiteral(", pominiętych: %1").arg(leftOut);
+        numbers << QStringLiteral("pominiętych: %1").arg(leftOut);
     }
     if (unstorable > 0) {
-        summary += QStringLiteral(", nie do zapisu: %1").arg(unstorable);
+        numbers << QStringLiteral("nie do zapisu: %1").arg(unstorable);
     }
     if (!notFitting.empty()) {
-        summary += QStringLiteral(", nie zmieści się: %1").arg(notFitting.size());
+        numbers << QStringLiteral("nie zmieści się: %1").arg(notFitting.size());
     }
-    summary += QLatin1Char('.');
+    if (!numbers.isEmpty()) {
+        summary +=
+            QStringLiteral(" Numery ") + numbers.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
     if (m_plan->CurrentPlacement().mode == Placement::Mode::ReplaceTable) {
         summary += QStringLiteral(" Dotychczasowa zawartość tabeli zostanie usunięta.");
     }

@@ -161,16 +161,6 @@ std::optional<std::string> ReadContacts(const std::string& fileName, Environment
 
 // The contacts that the rows come from: a contact with several numbers
 // brings them one after another, each with its kind.
-int ContactCount(const std::vector<contacts::SourceRow>& rows) {
-    int count = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool sameContact = i > 0 && !rows[i].kind.empty() && !rows[i - 1].kind.empty() &&
-                                 rows[i].description == rows[i - 1].description;
-        count += sameContact ? 0 : 1;
-    }
-    return count;
-}
-
 int FilledSlots(const PhoneBookTable& table) {
     int filled = 0;
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
@@ -349,8 +339,7 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         }
         environment.err << "pominięto: " << EscapedText(contacts::ShownText(name)) << " "
                         << EscapedText(contacts::ShownText(row.source.number)) << ": "
-                        << (row.Storable() ? "brak wolnej pozycji" : contacts::FlagsText(row.flags))
-                        << "\n";
+                        << contacts::LeftOutReason(row) << "\n";
     }
     // With --replace too: a table replaced by no contact would only be emptied.
     if (plan.PlacedCount() == 0) {
@@ -368,10 +357,16 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         return FileError;
     }
     TellCopyFailure(environment);
+    const contacts::ImportPlan::ContactTally tally = plan.Tally();
     environment.err << "Zapisano " << EscapedText(into) << ": "
                     << CountOf(plan.PlacedCount(), Counted::Slot) << " (w pliku kontaktów "
-                    << CountOf(ContactCount(rows), Counted::Contact) << ", "
-                    << CountOf(static_cast<long long>(rows.size()), Counted::Number) << ")\n";
+                    << CountOf(tally.contacts, Counted::Contact) << ", "
+                    << CountOf(tally.numbers, Counted::Number);
+    if (tally.leftOutContacts > 0) {
+        environment.err << "; pominięto w całości "
+                        << CountOf(tally.leftOutContacts, Counted::Contact);
+    }
+    environment.err << ")\n";
     if (environment.interrupted()) {
         return TellInterrupted(environment, into);
     }

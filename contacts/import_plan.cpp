@@ -7,6 +7,7 @@
 #include "contacts/description_cleaning.h"
 #include "contacts/number_cleaning.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/polish_plural.h"
 #include "phonebook/slot_limits.h"
 
 namespace contacts {
@@ -58,8 +59,8 @@ std::string FlagsText(unsigned flags) {
         {DescriptionCut, "opis skrócony do 16 znaków"},
         {NumberCountryCodeChanged, "zmieniony numer kierunkowy"},
         {DescriptionEmpty, "brak opisu"},
-        {NumberEmpty, "brak numeru"},
-        {NumberHasLetters, "numer zawiera litery lub inne znaki"},
+        {NumberEmpty, "brak numeru telefonu"},
+        {NumberHasLetters, "numer z literami lub innymi znakami"},
         {NumberHasExtension, "numer z numerem wewnętrznym"},
         {NumberTooLong, "numer dłuższy niż 16 cyfr"},
     };
@@ -155,6 +156,56 @@ void ImportPlan::Place() {
         row.position = next;
         ++next;
     }
+}
+
+std::string LeftOutReason(const PlanRow& row) {
+    if (row.position) {
+        return "";
+    }
+    if (!row.Storable()) {
+        return FlagsText(row.flags & BlockingFlags);
+    }
+    if (row.leftOut) {
+        return "pominięty na życzenie";
+    }
+    return "brak miejsca w tabeli";
+}
+
+ImportPlan::ContactTally ImportPlan::Tally() const {
+    ContactTally tally;
+    std::size_t i = 0;
+    while (i < m_rows.size()) {
+        const std::size_t contact = m_rows[i].source.contact;
+        bool placed = false;
+        int rows = 0;
+        for (; i < m_rows.size() && m_rows[i].source.contact == contact; ++i) {
+            ++rows;
+            tally.numbers += m_rows[i].source.number.empty() ? 0 : 1;
+            if (m_rows[i].position) {
+                placed = true;
+                ++tally.placedRows;
+            } else {
+                ++tally.leftOutRows;
+            }
+        }
+        ++tally.contacts;
+        (placed ? tally.placedContacts : tally.leftOutContacts) += 1;
+    }
+    return tally;
+}
+
+std::string TallyText(const ImportPlan& plan) {
+    using phonebook::Counted;
+    using phonebook::CountOf;
+    const ImportPlan::ContactTally tally = plan.Tally();
+    std::string text = "Kontakty w pliku: " + std::to_string(tally.contacts) + " (" +
+                       CountOf(tally.numbers, Counted::Number) +
+                       "). Do tabeli trafi: " + CountOf(tally.placedContacts, Counted::Contact) +
+                       " (" + CountOf(tally.placedRows, Counted::Slot) + ").";
+    if (tally.leftOutContacts > 0) {
+        text += " Pominięte w całości: " + CountOf(tally.leftOutContacts, Counted::Contact) + ".";
+    }
+    return text;
 }
 
 std::vector<std::size_t> ImportPlan::RowsThatDoNotFit() const {

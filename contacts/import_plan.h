@@ -57,6 +57,12 @@ struct PlanRow {
     bool Storable() const { return (flags & BlockingFlags) == 0; }
 };
 
+// Why a row goes into no slot: what keeps it from being stored ("brak
+// numeru telefonu", "numer z literami lub
+// innymi znakami"), the user's tick, or "brak miejsca
+// w tabeli"; the empty text for a row that is placed.
+std::string LeftOutReason(const PlanRow& row);
+
 // Where the rows go.
 struct Placement {
     enum class Mode {
@@ -74,6 +80,12 @@ struct Placement {
 // The import's preview: every row of the file with what it becomes, and
 // where it goes in the table as it stood when the plan was made. Nothing in
 // the table changes until Apply.
+class ImportPlan;
+
+// The tally as one Polish sentence: "Kontakty w pliku: 3 (4 numery). Do
+// tabeli trafią: 2 kontakty (3 numery). Pominięto: 1 kontakt (1 numer)."
+std::string TallyText(const ImportPlan& plan);
+
 class ImportPlan {
 public:
     // Cleans every row and places them into the free slots from the first
@@ -95,6 +107,19 @@ public:
     std::vector<std::size_t> RowsThatDoNotFit() const;
     // How many rows get a slot.
     int PlacedCount() const;
+
+    // The file's contacts (a contact brings a row for each of its numbers,
+    // or one row without a number) and where they went: every contact is
+    // either placed, with at least one of its numbers, or left out whole.
+    struct ContactTally {
+        int contacts = 0;
+        int numbers = 0;  // rows with a number
+        int placedContacts = 0;
+        int placedRows = 0;
+        int leftOutContacts = 0;
+        int leftOutRows = 0;
+    };
+    ContactTally Tally() const;
 
     // Stores the placed rows as the editor does: MarkSlotChanged, then the
     // description, then the number. With ReplaceTable every other slot that

@@ -78,10 +78,10 @@ protected:
 };
 
 TEST_F(ImportPreviewTest, RowsGoIntoTheFreeSlotsFromTheFirstFreeOneAsTheyWillBeStored) {
-    Open(VCard({{"Jan Kowalski kom.", "+48 600 100 200", {}},
-                {"Żaneta Ćwik-Łęcka z Mszczonowa", "(22) 555-01-02", {}},
-                {"Biuro", "600 100 200 wew. 12", {}},
-                {"Anna", "0048 501 000 111", {}}}));
+    Open(VCard({{"Jan Kowalski kom.", "+48 600 100 200", {}, "", 0},
+                {"Żaneta Ćwik-Łęcka z Mszczonowa", "(22) 555-01-02", {}, "", 1},
+                {"Biuro", "600 100 200 wew. 12", {}, "", 2},
+                {"Anna", "0048 501 000 111", {}, "", 3}}));
 
     EXPECT_EQ(dialog->FromPosition->value(), 2);
     EXPECT_TRUE(dialog->IntoFreeSlots->isChecked());
@@ -101,7 +101,9 @@ TEST_F(ImportPreviewTest, RowsGoIntoTheFreeSlotsFromTheFirstFreeOneAsTheyWillBeS
                   Qt::ItemIsUserCheckable,
               Qt::NoItemFlags);
     EXPECT_TRUE(dialog->Summary->text().startsWith(
-        QString::fromUtf8("Wierszy w pliku: 4. Do tabeli trafi: 3, nie do zapisu: 1.")))
+        QString::fromUtf8("Kontakty w pliku: 4 (4 numery). Do tabeli trafi: 3 kontakty "
+                          "(3 pozycje). Pominięte w całości: 1 kontakt. Numery nie do "
+                          "zapisu: 1.")))
         << dialog->Summary->text().toStdString();
     EXPECT_FALSE(dialog->NotFitting->isVisibleTo(dialog.get()));
     EXPECT_TRUE(dialog->ImportButton()->isEnabled());

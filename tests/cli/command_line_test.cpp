@@ -447,6 +447,27 @@ TEST_F(CommandLineTest, TheImportCountsSlotsContactsAndNumbersInPolish) {
         << m_err.str();
 }
 
+TEST_F(CommandLineTest, EveryContactLeftOutOfTheImportIsNamedWithItsReason) {
+    WriteFileBytes("ksiazka.csv", ContactFixture("thunderbird_pl_cp1250.csv"));
+    // The extension keeps one contact out whole: the exit code says so.
+    EXPECT_EQ(Run({"import", "ksiazka.csv", "--into", "t.dat"}), cli::Failure);
+    EXPECT_EQ(m_out.str(),
+              "0\tMałgorzata Wójci\t512345678\t(opis skrócony do 16 znaków, zmieniony numer "
+              "kierunkowy)\n"
+              "1\tGrzegorz służb.\t226201122\t(opis skrócony do 16 znaków)\n"
+              "2\tGrzegorz Dą faks\t226201123\t(opis skrócony do 16 znaków)\n"
+              "3\tGrzegorz Dą kom.\t601234567\t(opis skrócony do 16 znaków)\n"
+              "4\tHurtownia Łąka\t0801100200\n");
+    EXPECT_NE(m_err.str().find("pominięto: Zdzisław Kaczmarek 58 555 12 34 wew. 12: numer z "
+                               "numerem wewnętrznym\n"),
+              std::string::npos)
+        << m_err.str();
+    EXPECT_NE(m_err.str().find("Zapisano t.dat: 5 pozycji (w pliku kontaktów 4 kontakty, "
+                               "6 numerów; pominięto w całości 1 kontakt)"),
+              std::string::npos)
+        << m_err.str();
+}
+
 TEST_F(CommandLineTest, ComNamesAreTakenInAnyCase) {
     storage::WriteTableFile(SmallTable());
     EXPECT_EQ(Run({"send", "--port", "com2"}), cli::Success) << m_err.str();

@@ -9,6 +9,7 @@
 
 #include "contacts/import_plan.h"
 #include "phonebook/phone_book_table.h"
+#include "support/contact_fixtures.h"
 
 namespace {
 
@@ -168,6 +169,52 @@ TEST(ImportPlanTest, ReplacingTheTableEmptiesAndMarksOnlyTheSlotsThatHeldSomethi
         EXPECT_EQ(table.Cell(p + 1, 0), PhoneBookTable::ChangedLabel(p));
     }
     EXPECT_EQ(table.Cell(3, 0), PhoneBookTable::PlainLabel(2));
+}
+
+TEST(ImportPlanTest, EveryContactIsEitherPlacedOrLeftOutWithItsReason) {
+    // Thunderbird's address book: Anna (a mobile), Marek (four numbers),
+    // Aleksandra (an e-mail only), Piotr (a pager); three slots free.
+    std::vector<int> filled;
+    for (int p = 3; p < PhoneBookTable::SlotCount; ++p) {
+        filled.push_back(p);
+    }
+    PhoneBookTable table;
+    for (int p : filled) {
+        table.SetSlotDescription(p, "Było");
+        table.SetSlotNumber(p, "111");
+    }
+    ImportPlan plan(table, ReadImportBytes(ContactFixture("thunderbird_en.csv")).rows);
+    auto reasons = [&plan] {
+        std::vector<std::string> texts;
+        for (const PlanRow& row : plan.Rows()) {
+            texts.push_back(LeftOutReason(row));
+        }
+        return texts;
+    };
+    const std::string noRoom = "brak miejsca w tabeli";
+    EXPECT_EQ(reasons(), (std::vector<std::string>{"", "", "", noRoom, noRoom,
+                                                   "brak numeru telefonu", noRoom}));
+    ImportPlan::ContactTally tally = plan.Tally();
+    EXPECT_EQ(tally.contacts, 4);
+    EXPECT_EQ(tally.numbers, 6);
+    EXPECT_EQ(tally.placedContacts, 2);
+    EXPECT_EQ(tally.placedRows, 3);
+    EXPECT_EQ(tally.leftOutContacts, 2);
+    EXPECT_EQ(tally.leftOutRows, 4);
+    EXPECT_EQ(TallyText(plan),
+              "Kontakty w pliku: 4 (6 numerów). Do tabeli trafi: 2 kontakty "
+              "(3 pozycje). Pominięte w całości: 2 kontakty.");
+
+    // Anna ticked out: Marek takes her slot, and she is left out by the user.
+    ASSERT_TRUE(plan.SetLeftOut(0, true));
+    EXPECT_EQ(reasons(), (std::vector<std::string>{"pominięty na życzenie", "", "", "", noRoom,
+                                                   "brak numeru telefonu", noRoom}));
+    tally = plan.Tally();
+    EXPECT_EQ(tally.placedContacts, 1);
+    EXPECT_EQ(tally.leftOutContacts, 3);
+    EXPECT_EQ(TallyText(plan),
+              "Kontakty w pliku: 4 (6 numerów). Do tabeli trafi: 1 kontakt "
+              "(3 pozycje). Pominięte w całości: 3 kontakty.");
 }
 
 TEST(ImportPlanTest, FlagsAreNamedInPolish) {
