@@ -173,7 +173,7 @@ bool ReadGoogle(const Headers& headers, const CsvRecords& records, std::vector<S
             contact.text = Cell(record, nickname);
         }
         if (contact.text.empty()) {
-            contact = {Cell(record, organisation), NameShape::Organisation};
+            contact = {Cell(record, organisation), NameShape::Text};
         }
         ContactNumbers numbers(r + 1);
         for (const GooglePhone& phone : phones) {
@@ -323,7 +323,7 @@ std::optional<SourceFormat> ReadNamedColumns(const Headers& headers, const CsvRe
             name.text = Cell(record, column(Meaning::Nickname));
         }
         if (name.text.empty()) {
-            name = {Cell(record, column(Meaning::Organisation)), NameShape::Organisation};
+            name = {Cell(record, column(Meaning::Organisation)), NameShape::Text};
         }
         ContactNumbers numbers(r + 1);
         for (std::size_t phone : phones) {
@@ -451,6 +451,7 @@ ImportSource CsvSource(CsvRecords records) {
             SourceRow row{KeptName(Cell(record, 1)), Cell(record, 2), PositionOf(Cell(record, 0)),
                           ""};
             row.contact = source.rows.size();
+            row.shape = NameShape::Text;
             if (!row.description.empty() || !row.number.empty()) {
                 source.rows.push_back(std::move(row));
             }

@@ -21,9 +21,10 @@ bool SlotEmpty(const phonebook::PhoneBookTable& table, int p) {
 
 // A row of this program's own export keeps its number as it stands: it is
 // what the slot held, and the country-code rules would change it.
-PlanRow Cleaned(SourceRow source) {
+PlanRow Cleaned(SourceRow source, std::size_t widestKind) {
     PlanRow row;
-    const CleanedDescription description = CleanDescription(source.description, source.kind);
+    const CleanedDescription description =
+        CleanDescription(source.description, source.kind, source.shape, widestKind);
     row.description = description.bytes;
     row.flags = description.flags;
     if (source.position && !source.number.empty() && phonebook::AllDecimalDigits(source.number)) {
@@ -82,8 +83,17 @@ ImportPlan::ImportPlan(const phonebook::PhoneBookTable& table, std::vector<Sourc
         m_slotFree[static_cast<std::size_t>(p)] = SlotEmpty(table, p);
     }
     m_rows.reserve(rows.size());
-    for (SourceRow& row : rows) {
-        m_rows.push_back(Cleaned(std::move(row)));
+    // The rows of one contact come together; each is cleaned knowing the
+    // widest kind among them.
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t end = first;
+        std::size_t widestKind = 0;
+        for (; end < rows.size() && rows[end].contact == rows[first].contact; ++end) {
+            widestKind = std::max(widestKind, CleanDescription(rows[end].kind).bytes.size());
+        }
+        for (; first < end; ++first) {
+            m_rows.push_back(Cleaned(std::move(rows[first]), widestKind));
+        }
     }
     m_placement.mode = Placement::Mode::FreeSlotsFrom;
     m_placement.from = FirstFreePosition().value_or(0);

@@ -151,6 +151,7 @@ std::vector<SourceRow> RowsFromColumns(const ImportSource& source, int descripti
         };
         SourceRow row{KeptName(cell(descriptionColumn)), cell(numberColumn), std::nullopt, ""};
         row.contact = rows.size();
+        row.shape = NameShape::Text;
         if (!row.description.empty() || !row.number.empty()) {
             rows.push_back(std::move(row));
         }

@@ -37,10 +37,11 @@ std::string KeptName(std::string name);
 // characters, "…" after a text that goes on.
 std::string ShownText(const std::string& text, std::size_t characters = 60);
 
-// What a contact's name is: a person's, whose words are given names and a
-// surname last ("Jan Maria Kowalski"), or an organisation's, whose words
-// are kept in their order.
-enum class NameShape { Person, Organisation };
+// What a row's name is: a person's, whose words are given names and a
+// surname last ("Jan Maria Kowalski"), or a text whose words are kept in
+// their order: an organisation's name, or a description of the user's own
+// table.
+enum class NameShape { Person, Text };
 
 // One row that a file brings: a name and one of its numbers, as the file
 // gives them. A contact with several numbers brings one row for each, with

@@ -280,6 +280,8 @@ struct Card {
     // and iCloud name a number's kind in an X-ABLABEL of its group.
     std::vector<std::string> numberGroups;
     std::vector<std::pair<std::string, NumberKind>> groupKinds;
+    // vCard 4.0's KIND:org, Apple's X-ABShowAs:COMPANY.
+    bool organisationCard = false;
     std::optional<int> position;
     std::size_t line = 0;  // where it begins
 };
@@ -331,6 +333,9 @@ void TakeLine(Card& card, const ContentLine& line, FileEncoding file) {
             card.numbers.push_back({number, line.kind});
             card.numberGroups.push_back(line.group);
         }
+    } else if (line.name == "KIND" || line.name == "X-ABSHOWAS") {
+        const std::string value = Upper(Trimmed(line.value));
+        card.organisationCard = value == "ORG" || value == "COMPANY";
     } else if (line.name == "X-ABLABEL" && !line.group.empty()) {
         if (card.groupKinds.size() < MaxContactNumbers) {
             card.groupKinds.emplace_back(line.group,
@@ -349,13 +354,14 @@ ContactName CardName(const Card& card) {
     if (!card.formattedName.empty()) {
         // Apple writes a company's card with its name as FN and an empty N.
         const bool organisation =
-            card.structuredName.empty() && card.formattedName == card.organisation;
-        return {card.formattedName, organisation ? NameShape::Organisation : NameShape::Person};
+            card.organisationCard ||
+            (card.structuredName.empty() && card.formattedName == card.organisation);
+        return {card.formattedName, organisation ? NameShape::Text : NameShape::Person};
     }
     if (!card.structuredName.empty()) {
         return {card.structuredName, NameShape::Person};
     }
-    return {card.organisation, NameShape::Organisation};
+    return {card.organisation, NameShape::Text};
 }
 
 bool BeginsCard(std::string_view line) {

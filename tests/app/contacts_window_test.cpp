@@ -454,9 +454,9 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Importuj kontakty"));
     // A card of several numbers gives a row for each, its kind kept in the
-    // description at the cost of the name's end.
-    EXPECT_EQ(phone, (std::vector<QString>{QString::fromUtf8("0|Grażyna Żuł kom.|600123456"),
-                                           QString::fromUtf8("1|Grażyna Żuł dom.|221234567"),
+    // description, the first name shortened to its initial to make room.
+    EXPECT_EQ(phone, (std::vector<QString>{QString::fromUtf8("0|G. Żuławska kom.|600123456"),
+                                           QString::fromUtf8("1|G. Żuławska dom.|221234567"),
                                            QStringLiteral("2|Krzysztof Wierzb|501222333"),
                                            QStringLiteral("3|Bank|801100200"),
                                            QStringLiteral("nie do zapisu|Bez numeru|")}));
@@ -466,8 +466,8 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
 
     const std::vector<QString> google = ImportByKeys("google_contacts.csv");
     ASSERT_EQ(google.size(), 6u);
-    EXPECT_EQ(google[0], QString::fromUtf8("4|Małgorzata kom.|691111222"));
-    EXPECT_EQ(google[1], QString::fromUtf8("5|Małgorzat kom. 2|691111223"));
+    EXPECT_EQ(google[0], QString::fromUtf8("4|Dąbrowska kom.|691111222"));
+    EXPECT_EQ(google[1], QString::fromUtf8("5|Dąbrowska kom. 2|691111223"));
     EXPECT_TRUE(google[3].startsWith(QString::fromUtf8("nie do zapisu|Piotr Zieliński|")))
         << google[3].toStdString();
     EXPECT_EQ(google[4], QString::fromUtf8("7|Apteka Pod Orłem|124220011"));
@@ -478,13 +478,13 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
     // In Windows-1250: ż BF, Ż AF, ł B3.
     const std::string expected = FileOf({
         // clang-format off
-        "Gra\xBFyna \xAFu\xB3 kom.", "600123456",
-        "Gra\xBFyna \xAFu\xB3 dom.", "221234567",
+        "G. \xAFu\xB3" "awska kom.",  "600123456",
+        "G. \xAFu\xB3" "awska dom.",  "221234567",
         "Krzysztof Wierzb",         "501222333",
         "Bank",                     "801100200",
-        "Ma\xB3gorzata kom.",       "691111222",
-        "Ma\xB3gorzat kom. 2",      "691111223",
-        "Ma\xB3gorzata dom.",       "124112233",
+        "D\xB9" "browska kom.",     "691111222",
+        "D\xB9" "browska kom. 2",   "691111223",
+        "D\xB9" "browska dom.",     "124112233",
         "Apteka Pod Or\xB3" "em",    "124220011",
         // clang-format on
     });

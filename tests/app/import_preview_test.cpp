@@ -46,9 +46,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
 
+    // Rows whose descriptions are cut at their end, as a user's own texts
+    // are (a person's name would be shortened by its words).
     static ImportSource VCard(std::vector<SourceRow> rows) {
         ImportSource source;
         source.format = SourceFormat::VCard;
+        for (SourceRow& row : rows) {
+            row.shape = contacts::NameShape::Text;
+        }
         source.rows = std::move(rows);
         return source;
     }

@@ -452,11 +452,11 @@ TEST_F(CommandLineTest, EveryContactLeftOutOfTheImportIsNamedWithItsReason) {
     // The extension keeps one contact out whole: the exit code says so.
     EXPECT_EQ(Run({"import", "ksiazka.csv", "--into", "t.dat"}), cli::Failure);
     EXPECT_EQ(m_out.str(),
-              "0\tMałgorzata Wójci\t512345678\t(opis skrócony do 16 znaków, zmieniony numer "
+              "0\tM. Wójcik\t512345678\t(opis skrócony do 16 znaków, zmieniony numer "
               "kierunkowy)\n"
-              "1\tGrzegorz służb.\t226201122\t(opis skrócony do 16 znaków)\n"
-              "2\tGrzegorz Dą faks\t226201123\t(opis skrócony do 16 znaków)\n"
-              "3\tGrzegorz Dą kom.\t601234567\t(opis skrócony do 16 znaków)\n"
+              "1\tDąbrowski służb.\t226201122\t(opis skrócony do 16 znaków)\n"
+              "2\tDąbrowski faks\t226201123\t(opis skrócony do 16 znaków)\n"
+              "3\tDąbrowski kom.\t601234567\t(opis skrócony do 16 znaków)\n"
               "4\tHurtownia Łąka\t0801100200\n");
     EXPECT_NE(m_err.str().find("pominięto: Zdzisław Kaczmarek 58 555 12 34 wew. 12: numer z "
                                "numerem wewnętrznym\n"),

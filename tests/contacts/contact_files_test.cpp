@@ -40,8 +40,8 @@ const std::vector<FileCase>& FileCases() {
         {"android_2.1_qp_utf8.vcf",
          SourceFormat::VCard,
          {
-             {"Grażyna Żuł kom.", "600123456", kCut | kCountry},
-             {"Grażyna Żuł dom.", "221234567", kCut},
+             {"G. Żuławska kom.", "600123456", kCut | kCountry},
+             {"G. Żuławska dom.", "221234567", kCut},
              {"Krzysztof Wierzb", "501222333", kCut | kCountry},
              {"Bank", "801100200", 0},         // no FN, an empty N: the ORG
              {"Bez numeru", "", NumberEmpty},  // counted, and left out
@@ -66,18 +66,19 @@ const std::vector<FileCase>& FileCases() {
         {"addressbook_4.0.vcf",
          SourceFormat::VCard,
          {
-             {"Zofia Wróbe kom.", "512345678", kCut | kCountry},
-             {"Zofia Wró służb.", "48225550100", kCut | NumberHasExtension},
-             {"Zofia Wróbe dom.", "00442079460958", kCut | kCountry},
-             {"Hôtel Orsted AEr", "004533123456", kReplaced | kCut | kCountry},
+             {"Z. Wróbel kom.", "512345678", kCut | kCountry},
+             {"Z. Wróbel służb.", "48225550100", kCut | NumberHasExtension},
+             {"Z. Wróbel dom.", "00442079460958", kCut | kCountry},
+             // A name of one field is taken for a person's: the middle word goes.
+             {"Hôtel AEro", "004533123456", kReplaced | kCut | kCountry},
              {"Taxi Kraków", "19191", kReplaced},
          }},
         {"google_contacts.csv",
          SourceFormat::GoogleCsv,
          {
-             {"Małgorzata kom.", "691111222", kCut | kCountry},
-             {"Małgorzat kom. 2", "691111223", kCut | kCountry},
-             {"Małgorzata dom.", "124112233", kCut},
+             {"Dąbrowska kom.", "691111222", kCut | kCountry},
+             {"Dąbrowska kom. 2", "691111223", kCut | kCountry},
+             {"Dąbrowska dom.", "124112233", kCut},
              {"Piotr Zieliński", "48123456789", NumberHasExtension},
              {"Apteka Pod Orłem", "124220011", kCountry},
              {"Bez Telefonu", "", NumberEmpty},
@@ -88,10 +89,10 @@ const std::vector<FileCase>& FileCases() {
         {"outlook_pl_utf16.csv",
          SourceFormat::OutlookCsv,
          {
-             {"Bożena Kę służb.", "225556677", kCut},
-             {"Bożena Kęsi faks", "225556678", kCut},
+             {"Kęsicka służb.", "225556677", kCut},
+             {"Kęsicka faks", "225556678", kCut},
              // "Telefon podstawowy" repeats the mobile number: once only.
-             {"Bożena Kęsi kom.", "602333444", kCut},
+             {"Kęsicka kom.", "602333444", kCut},
              {"Tomasz Grześ", "600000001", kCountry},
          }},
         {"outlook_en.csv",
@@ -275,17 +276,28 @@ TEST(ContactFilesTest, AnOrganisationsNameIsKnownAsSuch) {
         std::size_t row;
         NameShape shape;
     } cases[] = {
-        {"icloud_3.0.vcf", 6, NameShape::Organisation},  // FN the ORG, an empty N
+        {"icloud_3.0.vcf", 6, NameShape::Text},  // FN the ORG, an empty N
         {"icloud_3.0.vcf", 0, NameShape::Person},
-        {"outlook_pl_cp1250.csv", 4, NameShape::Organisation},  // only "Firma"
-        {"outlook_pl_cp1250.csv", 1, NameShape::Person},        // a person of a firm
-        {"android_2.1_qp_utf8.vcf", 3, NameShape::Organisation},
+        {"outlook_pl_cp1250.csv", 4, NameShape::Text},    // only "Firma"
+        {"outlook_pl_cp1250.csv", 1, NameShape::Person},  // a person of a firm
+        {"android_2.1_qp_utf8.vcf", 3, NameShape::Text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.row));
         const ImportSource source = ReadImportBytes(ContactFixture(c.fixture));
         ASSERT_LT(c.row, source.rows.size());
         EXPECT_EQ(source.rows[c.row].shape, c.shape);
+    }
+    // vCard 4.0 says so in KIND, Apple in X-ABShowAs: the name is cut, not
+    // shortened as a person's.
+    for (const char* line : {"KIND:org", "X-ABShowAs:COMPANY"}) {
+        SCOPED_TRACE(line);
+        const ImportSource source =
+            ReadImportBytes(std::string("BEGIN:VCARD\r\nVERSION:4.0\r\n") + line +
+                            "\r\nFN:Zakład Energetyczny Północ\r\nTEL:991\r\nEND:VCARD\r\n");
+        ASSERT_EQ(source.rows.size(), 1u);
+        const ImportPlan plan(PhoneBookTable(), source.rows);
+        EXPECT_EQ(phonebook::windows1250::ToUtf8(plan.Rows()[0].description), "Zakład Energetyc");
     }
 }
 
