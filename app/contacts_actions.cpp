@@ -57,6 +57,8 @@ ContactsActions::ContactsActions(TForm1& form, WindowActions& menu, MessageBoxes
                                   [this] { ExportToCsv(true); })),
       ExportVCard(menu.Add(Group::Contacts, QStringLiteral("Eksportuj do vCard…"),
                            [this] { ExportToVCard(); })),
+      ExportXlsx(menu.Add(Group::Contacts, QStringLiteral("Eksportuj do arkusza (XLSX)…"),
+                          [this] { ExportToXlsx(); })),
       Print(menu.Add(Group::Print, QStringLiteral("Drukuj…"), [this] { PrintTable(); },
                      {QKeySequence(Qt::CTRL | Qt::Key_P)})),
       SavePdf(
@@ -164,6 +166,19 @@ void ContactsActions::ExportToCsv(bool withEmptySlots) {
         return;
     }
     WriteExport(path, contacts::FormatCsvExport(m_form.Table(), withEmptySlots));
+}
+
+// A spreadsheet opening a CSV takes "0800123456" for a number and drops its
+// zero, and may take a description for a formula; the cells of a workbook
+// say that they are texts.
+void ContactsActions::ExportToXlsx() {
+    const QString path =
+        AskSaveName(QStringLiteral("Eksportuj do arkusza"), QStringLiteral("kontakty.xlsx"),
+                    QStringLiteral("Skoroszyt (*.xlsx)"), QStringLiteral("xlsx"));
+    if (path.isEmpty()) {
+        return;
+    }
+    WriteExport(path, contacts::FormatXlsxExport(m_form.Table(), false));
 }
 
 void ContactsActions::ExportToVCard() {

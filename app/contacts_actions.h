@@ -57,6 +57,7 @@ public:
     QAction* const ExportCsv;
     QAction* const ExportCsvWithEmpty;
     QAction* const ExportVCard;
+    QAction* const ExportXlsx;
     QAction* const Print;
     QAction* const SavePdf;
     // Checked: the printout and the PDF end with an alphabetical index.
@@ -68,6 +69,7 @@ public:
     void ImportContacts();
     void ExportToCsv(bool withEmptySlots);
     void ExportToVCard();
+    void ExportToXlsx();
     void PrintTable();
     void SaveTableAsPdf();
     void KeepCopyNow();

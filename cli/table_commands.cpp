@@ -379,11 +379,12 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     }
     const auto csv = words.Option("--csv");
     const auto vcard = words.Option("--vcard");
-    if (csv.has_value() == vcard.has_value()) {
-        return Usage(environment, "podaj jedno z --csv PLIK albo --vcard PLIK");
+    const auto xlsx = words.Option("--xlsx");
+    if (csv.has_value() + vcard.has_value() + xlsx.has_value() != 1) {
+        return Usage(environment, "podaj jedno z --csv PLIK, --vcard PLIK albo --xlsx PLIK");
     }
     if (vcard && words.Flag("--all")) {
-        return Usage(environment, "--all dotyczy tylko --csv");
+        return Usage(environment, "--all dotyczy tylko --csv i --xlsx");
     }
     const auto fileName = DataFileOf(words, environment);
     if (!fileName) {
@@ -393,13 +394,14 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     if (const int code = Load(table, *fileName, environment); code != Success) {
         return code;
     }
-    const std::string& out = csv ? *csv : *vcard;
+    const std::string& out = csv ? *csv : vcard ? *vcard : *xlsx;
     if (environment.interrupted()) {
         return TellInterrupted(environment);
     }
     if (out == kStandardStream) {
-        environment.out << (csv ? contacts::FormatCsvExport(table, words.Flag("--all"))
-                                : contacts::FormatVCardExport(table))
+        environment.out << (csv    ? contacts::FormatCsvExport(table, words.Flag("--all"))
+                            : xlsx ? contacts::FormatXlsxExport(table, words.Flag("--all"))
+                                   : contacts::FormatVCardExport(table))
                         << std::flush;
         if (!environment.out) {
             environment.err << "programator-cli: nie można pisać na standardowe wyjście\n";
@@ -415,6 +417,8 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     try {
         if (csv) {
             contacts::WriteCsvExport(table, out, words.Flag("--all"));
+        } else if (xlsx) {
+            contacts::WriteXlsxExport(table, out, words.Flag("--all"));
         } else {
             contacts::WriteVCardExport(table, out);
         }

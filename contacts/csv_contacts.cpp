@@ -448,8 +448,11 @@ ImportSource CsvSource(CsvRecords records) {
         source.format = SourceFormat::OwnCsv;
         for (std::size_t r = 0; r < body.size(); ++r) {
             const Record record = body[r];
-            SourceRow row{KeptName(Cell(record, 1)), Cell(record, 2), PositionOf(Cell(record, 0)),
-                          ""};
+            // The description as the slot held it, blanks at its ends too.
+            const std::string description = record.size() > 1 && record[1].size() <= MaxNameBytes
+                                                ? std::string(record[1])
+                                                : KeptName(Cell(record, 1));
+            SourceRow row{description, Cell(record, 2), PositionOf(Cell(record, 0)), ""};
             row.contact = source.rows.size();
             row.shape = NameShape::Text;
             if (!row.description.empty() || !row.number.empty()) {

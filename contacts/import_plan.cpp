@@ -9,6 +9,7 @@
 #include "phonebook/phone_book_table.h"
 #include "phonebook/polish_plural.h"
 #include "phonebook/slot_limits.h"
+#include "phonebook/windows1250.h"
 
 namespace contacts {
 namespace {
@@ -19,12 +20,28 @@ bool SlotEmpty(const phonebook::PhoneBookTable& table, int p) {
     return table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty();
 }
 
+std::size_t TrimmedLength(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(' ');
+    return begin == std::string::npos ? 0 : text.find_last_not_of(' ') - begin + 1;
+}
+
 // A row of this program's own export keeps its number as it stands: it is
 // what the slot held, and the country-code rules would change it.
 PlanRow Cleaned(SourceRow source, std::size_t widestKind) {
     PlanRow row;
-    const CleanedDescription description =
+    CleanedDescription description =
         CleanDescription(source.description, source.kind, source.shape, widestKind);
+    if (source.position) {
+        // What the slot held comes back as it was, blanks at its ends too.
+        const std::string held = phonebook::windows1250::FromUtf8(source.description);
+        if (held.size() <= static_cast<std::size_t>(phonebook::MaxDescriptionLength) &&
+            phonebook::windows1250::ToUtf8(held) == source.description &&
+            std::none_of(held.begin(), held.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20; }) &&
+            TrimmedLength(held) > 0) {
+            description = {held, 0};
+        }
+    }
     row.description = description.bytes;
     row.flags = description.flags;
     if (source.position && !source.number.empty() && phonebook::AllDecimalDigits(source.number)) {

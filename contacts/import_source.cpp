@@ -8,6 +8,7 @@
 #include "contacts/csv_contacts.h"
 #include "contacts/csv_reader.h"
 #include "contacts/reading_progress.h"
+#include "contacts/spreadsheet_file.h"
 #include "contacts/vcard_reader.h"
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
@@ -20,6 +21,9 @@ const char kEmpty[] = "Plik jest pusty";
 const char kNotContacts[] =
     "To nie jest plik kontaktów\n(oczekiwano wizytówek vCard albo pliku CSV)";
 const char kNoNumbers[] = "W pliku nie ma żadnego numeru telefonu";
+const char kNoWorkbookTable[] =
+    "W arkuszu nie ma tabeli eksportu tego programu\n"
+    "(kolumny Pozycja, Opis numeru, Nr telefonu)";
 
 // Contacts without numbers are rows too; a file of nothing else (or of
 // this program's export of empty slots) is no import.
@@ -56,6 +60,14 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
                        std::size_t total) {
     if (bytes.size() > MaxImportFileSize) {
         throw ImportError(kTooBig);
+    }
+    if (LooksLikeWorkbook(bytes)) {
+        // This program's spreadsheet export: its sheet read as a table.
+        ImportSource source = CsvSource(ReadWorkbookRows(bytes));
+        if (source.format != SourceFormat::OwnCsv || !HasNumber(source.rows)) {
+            throw ImportError(kNoWorkbookTable);
+        }
+        return source;
     }
     std::string text = TextAsUtf8(bytes);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {

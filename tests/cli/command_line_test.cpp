@@ -137,9 +137,15 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
          cli::FileError,
          "",
          "programator-cli: nie ma pliku nie-ma.vcf\n"},
-        {{"export"}, cli::WrongUsage, "", "podaj jedno z --csv PLIK albo --vcard PLIK"},
+        {{"export"},
+         cli::WrongUsage,
+         "",
+         "podaj jedno z --csv PLIK, --vcard PLIK albo --xlsx PLIK"},
         {{"export", "--csv", "a.csv", "--vcard", "a.vcf"}, cli::WrongUsage, "", "podaj jedno"},
-        {{"export", "--vcard", "a.vcf", "--all"}, cli::WrongUsage, "", "--all dotyczy tylko --csv"},
+        {{"export", "--vcard", "a.vcf", "--all"},
+         cli::WrongUsage,
+         "",
+         "--all dotyczy tylko --csv i --xlsx"},
         {{"export", "nie-ma.dat", "--csv", "a.csv"}, cli::FileError, "", "nie ma pliku nie-ma.dat"},
         {{"export", "--csv", "brak-folderu/a.csv"},
          cli::FileError,
@@ -466,6 +472,16 @@ TEST_F(CommandLineTest, EveryContactLeftOutOfTheImportIsNamedWithItsReason) {
                                "6 numerów; pominięto w całości 1 kontakt)"),
               std::string::npos)
         << m_err.str();
+}
+
+TEST_F(CommandLineTest, TheSpreadsheetExportIsTheTableThatTheImportReadsBack) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"export", "--xlsx", "tabela.xlsx"}), cli::Success);
+    PhoneBookTable table;
+    storage::LoadTable(table);
+    EXPECT_EQ(ReadFileBytes("tabela.xlsx"), contacts::FormatXlsxExport(table, false));
+    EXPECT_EQ(Run({"import", "tabela.xlsx", "--into", "kopia.dat", "--replace"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("kopia.dat"), ReadFileBytes(storage::DataFileName));
 }
 
 TEST_F(CommandLineTest, ComNamesAreTakenInAnyCase) {
