@@ -44,6 +44,16 @@ QString FromFileText(const PlanRow& row) {
     return text;
 }
 
+// What the cleaning did, and a number that the table holds already.
+QString NotesText(const PlanRow& row) {
+    QString notes = Utf8(contacts::FlagsText(row.flags));
+    if (row.alreadyInTable) {
+        notes += (notes.isEmpty() ? QString() : QStringLiteral(", ")) +
+                 QStringLiteral("już w tabeli: pozycja %1").arg(*row.alreadyInTable);
+    }
+    return notes;
+}
+
 // A tooltip takes a text that looks like markup for markup; a file's text
 // is shown as it stands, whatever it holds.
 QString PlainTooltip(const QString& text) {
@@ -98,8 +108,8 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
     }
     // The long texts, which the columns may cut, whole in the tooltip.
     if (role == Qt::ToolTipRole) {
-        if (index.column() == Flags && row.flags != 0) {
-            return Utf8(contacts::FlagsText(row.flags));
+        if (index.column() == Flags && !NotesText(row).isEmpty()) {
+            return NotesText(row);
         }
         if (index.column() == FromFile) {
             return PlainTooltip(FromFileText(row));
@@ -122,7 +132,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
         case Number:
             return ToQString(row.number);
         case Flags:
-            return Utf8(contacts::FlagsText(row.flags));
+            return NotesText(row);
         case FromFile:
             return FromFileText(row);
         default:

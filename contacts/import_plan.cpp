@@ -2,6 +2,7 @@
 #include "contacts/import_plan.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "contacts/description_cleaning.h"
@@ -112,8 +113,21 @@ ImportPlan::ImportPlan(const phonebook::PhoneBookTable& table, std::vector<Sourc
             m_rows.push_back(Cleaned(std::move(rows[first]), widestKind));
         }
     }
+    std::unordered_map<std::string, int> numbers;
+    for (int p = SlotCount - 1; p >= 0; --p) {
+        if (!table.GetSlotNumber(p).empty()) {
+            numbers[table.GetSlotNumber(p)] = p;
+        }
+    }
+    for (PlanRow& row : m_rows) {
+        const auto found = numbers.find(row.number);
+        if (row.Storable() && !row.number.empty() && found != numbers.end()) {
+            row.alreadyInTable = found->second;
+        }
+    }
     m_placement.mode = Placement::Mode::FreeSlotsFrom;
     m_placement.from = FirstFreePosition().value_or(0);
+    TickRowsInTable();
     Place();
 }
 
@@ -129,7 +143,16 @@ std::optional<int> ImportPlan::FirstFreePosition() const {
 void ImportPlan::SetPlacement(const Placement& placement) {
     m_placement = placement;
     m_placement.from = std::clamp(placement.from, 0, phonebook::LastPosition);
+    TickRowsInTable();
     Place();
+}
+
+void ImportPlan::TickRowsInTable() {
+    for (PlanRow& row : m_rows) {
+        if (row.alreadyInTable && !row.tickedByUser) {
+            row.leftOut = m_placement.mode == Placement::Mode::FreeSlotsFrom;
+        }
+    }
 }
 
 bool ImportPlan::SetLeftOut(std::size_t row, bool leftOut) {
@@ -137,6 +160,7 @@ bool ImportPlan::SetLeftOut(std::size_t row, bool leftOut) {
         return false;
     }
     m_rows[row].leftOut = leftOut;
+    m_rows[row].tickedByUser = true;
     Place();
     return true;
 }
@@ -191,6 +215,9 @@ std::string LeftOutReason(const PlanRow& row) {
     }
     if (!row.Storable()) {
         return FlagsText(row.flags & BlockingFlags);
+    }
+    if (row.leftOut && row.alreadyInTable && !row.tickedByUser) {
+        return "już w tabeli: pozycja " + std::to_string(*row.alreadyInTable);
     }
     if (row.leftOut) {
         return "pominięty na życzenie";

@@ -53,14 +53,20 @@ struct PlanRow {
     bool leftOut = false;
     // The slot it goes to; empty when it is left out or does not fit.
     std::optional<int> position;
+    // The slot of the table that already holds its number, when the plan
+    // was made; such a row is left out unless the user ticks it in, so that
+    // importing a file twice adds nothing.
+    std::optional<int> alreadyInTable;
+    // The user has set the tick, which the plan then never changes.
+    bool tickedByUser = false;
 
     bool Storable() const { return (flags & BlockingFlags) == 0; }
 };
 
 // Why a row goes into no slot: what keeps it from being stored ("brak
-// numeru telefonu", "numer z literami lub
-// innymi znakami"), the user's tick, or "brak miejsca
-// w tabeli"; the empty text for a row that is placed.
+// numeru telefonu", "numer z literami lub innymi znakami"), its number
+// being in the table already ("już w tabeli: pozycja 23"), the user's tick,
+// or "brak miejsca w tabeli"; the empty text for a row that is placed.
 std::string LeftOutReason(const PlanRow& row);
 
 // Where the rows go.
@@ -98,6 +104,9 @@ public:
     std::optional<int> FirstFreePosition() const;
 
     // Places the rows anew. `from` outside 0..127 is taken as 0 or 127.
+    // Rows whose number the table holds are left out when the rows go into
+    // its free slots, and not when they replace it (unless the user ticked
+    // them).
     void SetPlacement(const Placement& placement);
     // The tick of a row; false (and nothing changes) for a row that cannot
     // be stored or an index beyond the rows.
@@ -129,6 +138,7 @@ public:
 
 private:
     void Place();
+    void TickRowsInTable();
 
     std::vector<PlanRow> m_rows;
     Placement m_placement;

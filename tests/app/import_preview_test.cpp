@@ -137,6 +137,21 @@ TEST_F(ImportPreviewTest, ATickLeavesARowOutAndTheRestMoveUp) {
     EXPECT_FALSE(dialog->ImportButton()->isEnabled());
 }
 
+TEST_F(ImportPreviewTest, ANumberInTheTableIsShownAsSuchAndLeftUnticked) {
+    table.SetSlotNumber(23, "600100200");
+    Open(VCard({{"Jan", "+48 600 100 200", {}, "", 0}, {"Ewa", "600100201", {}, "", 1}}));
+    EXPECT_EQ(Positions(),
+              (std::vector<QString>{QString::fromUtf8("pominięty"), QStringLiteral("2")}));
+    EXPECT_EQ(Cell(0, Column::Flags),
+              QString::fromUtf8("zmieniony numer kierunkowy, już w tabeli: pozycja 23"));
+    const QAbstractItemModel* model = dialog->Rows->model();
+    EXPECT_EQ(model->data(model->index(0, Column::LeaveOut), Qt::CheckStateRole).toInt(),
+              Qt::Checked);
+    // Asked for, it goes in all the same.
+    Tick(0);
+    EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("2"), QStringLiteral("3")}));
+}
+
 TEST_F(ImportPreviewTest, AChosenPositionOrTheWholeTableAndTheRowsThatDoNotFit) {
     Open(VCard({{"Jan", "600100200", {}}, {"Ewa", "600100201", {}}, {"Olek", "600100202", {}}}));
     dialog->FromPosition->setValue(126);

@@ -217,6 +217,42 @@ TEST(ImportPlanTest, EveryContactIsEitherPlacedOrLeftOutWithItsReason) {
               "(3 pozycje). Pominięte w całości: 3 kontakty.");
 }
 
+TEST(ImportPlanTest, ANumberAlreadyInTheTableIsLeftOutUntilTheUserTicksItIn) {
+    PhoneBookTable table;
+    table.SetSlotDescription(23, "Jan");
+    table.SetSlotNumber(23, "600100200");
+    table.SetSlotNumber(40, "221234567");
+    ImportPlan plan(table, {{"Jan Kowalski", "+48 600 100 200", std::nullopt, "", 0},
+                            {"Anna", "601 000 000", std::nullopt, "", 1},
+                            {"Biuro", "22 123 45 67", std::nullopt, "", 2}});
+    EXPECT_EQ(plan.Rows()[0].alreadyInTable, 23);
+    EXPECT_EQ(plan.Rows()[2].alreadyInTable, 40);
+    EXPECT_EQ(PositionsOf(plan), (Positions{std::nullopt, 0, std::nullopt}));
+    EXPECT_EQ(LeftOutReason(plan.Rows()[0]), "już w tabeli: pozycja 23");
+    EXPECT_EQ(LeftOutReason(plan.Rows()[2]), "już w tabeli: pozycja 40");
+
+    // Replacing the table, the numbers it held are no reason to leave a row out.
+    plan.SetPlacement({Placement::Mode::ReplaceTable, 0});
+    EXPECT_EQ(PositionsOf(plan), (Positions{0, 1, 2}));
+    plan.SetPlacement({Placement::Mode::FreeSlotsFrom, 0});
+    EXPECT_EQ(PositionsOf(plan), (Positions{std::nullopt, 0, std::nullopt}));
+
+    // Ticked in by the user, the row goes in, whatever the placement.
+    ASSERT_TRUE(plan.SetLeftOut(0, false));
+    EXPECT_EQ(PositionsOf(plan), (Positions{0, 1, std::nullopt}));
+    plan.SetPlacement({Placement::Mode::FreeSlotsFrom, 5});
+    EXPECT_EQ(PositionsOf(plan), (Positions{5, 6, std::nullopt}));
+}
+
+TEST(ImportPlanTest, TheSameFileImportedTwiceAddsNothing) {
+    PhoneBookTable table;
+    const std::vector<SourceRow> rows = ReadImportBytes(ContactFixture("thunderbird_en.csv")).rows;
+    ImportPlan first(table, rows);
+    first.Apply(table);
+    const ImportPlan second(table, rows);
+    EXPECT_EQ(second.PlacedCount(), 0);
+}
+
 TEST(ImportPlanTest, FlagsAreNamedInPolish) {
     EXPECT_EQ(FlagsText(0), "");
     EXPECT_EQ(FlagsText(DescriptionCut | NumberHasExtension),
