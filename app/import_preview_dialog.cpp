@@ -9,17 +9,21 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
+#include "app/single_line_validator.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/slot_limits.h"
 
 namespace app {
 
@@ -59,6 +63,20 @@ QString NotesText(const PlanRow& row) {
 QString PlainTooltip(const QString& text) {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
+
+// The edit box of a description: the editor's one-line rule and length.
+class DescriptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(phonebook::MaxDescriptionLength);
+        edit->setValidator(new SingleLineValidator(edit));
+        return edit;
+    }
+};
 
 }  // namespace
 
@@ -116,6 +134,9 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
         }
         return QVariant();
     }
+    if (role == Qt::EditRole && index.column() == Description) {
+        return ToQString(row.description);
+    }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return QVariant();
     }
@@ -170,13 +191,26 @@ Qt::ItemFlags ImportPreviewModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == LeaveOut && m_plan->Rows()[static_cast<size_t>(index.row())].Storable()) {
+    const bool storable = m_plan->Rows()[static_cast<size_t>(index.row())].Storable();
+    if (index.column() == LeaveOut && storable) {
         flags |= Qt::ItemIsUserCheckable;
+    }
+    if (index.column() == Description && storable) {
+        flags |= Qt::ItemIsEditable;
     }
     return flags;
 }
 
 bool ImportPreviewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (m_plan != nullptr && index.isValid() && index.column() == Description &&
+        role == Qt::EditRole) {
+        if (!m_plan->SetDescription(static_cast<size_t>(index.row()),
+                                    FromQString(value.toString()))) {
+            return false;
+        }
+        emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(ColumnCount - 1));
+        return true;
+    }
     if (m_plan == nullptr || !index.isValid() || index.column() != LeaveOut ||
         role != Qt::CheckStateRole) {
         return false;
@@ -281,7 +315,10 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     Rows->setModel(m_model);
     Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     Rows->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A description is edited as in the window's editor: one line, 16
+    // characters; F2 or a double click opens it.
+    Rows->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    Rows->setItemDelegateForColumn(ImportPreviewModel::Description, new DescriptionDelegate(Rows));
     Rows->setWordWrap(false);
     Rows->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     // Widths from the font rather than from the rows, which may be thousands:

@@ -7,8 +7,10 @@
 
 #include "contacts/description_cleaning.h"
 #include "contacts/number_cleaning.h"
+#include "phonebook/entry_editor.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/polish_plural.h"
+#include "phonebook/single_line_text.h"
 #include "phonebook/slot_limits.h"
 #include "phonebook/windows1250.h"
 
@@ -145,6 +147,21 @@ void ImportPlan::SetPlacement(const Placement& placement) {
     m_placement.from = std::clamp(placement.from, 0, phonebook::LastPosition);
     TickRowsInTable();
     Place();
+}
+
+bool ImportPlan::SetDescription(std::size_t row, const std::string& description) {
+    if (row >= m_rows.size() || !m_rows[row].Storable()) {
+        return false;
+    }
+    const std::string text = phonebook::TrimEntryText(phonebook::SingleLineText(description));
+    if (text.empty() ||
+        phonebook::CheckSlot(text, "") == phonebook::SlotFault::DescriptionTooLong) {
+        return false;
+    }
+    m_rows[row].description = text;
+    // What the cleaning did to the file's text no longer applies.
+    m_rows[row].flags &= ~static_cast<unsigned>(DescriptionCut | DescriptionCharactersReplaced);
+    return true;
 }
 
 void ImportPlan::TickRowsInTable() {

@@ -112,6 +112,13 @@ public:
     // be stored or an index beyond the rows.
     bool SetLeftOut(std::size_t row, bool leftOut);
 
+    // The description of a row as the user writes it in the preview
+    // (Windows-1250 bytes), under the editor's rules: line breaks become
+    // blanks, the ends are trimmed, and it must be 1 to 16 characters. False,
+    // and nothing changes, for a text that breaks them, a row that cannot be
+    // stored or an index beyond the rows.
+    bool SetDescription(std::size_t row, const std::string& description);
+
     // The rows, not left out, that find no slot; in the file's order.
     std::vector<std::size_t> RowsThatDoNotFit() const;
     // How many rows get a slot.

@@ -4,6 +4,8 @@
 // the column choice of a CSV file of no known kind.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -150,6 +152,28 @@ TEST_F(ImportPreviewTest, ANumberInTheTableIsShownAsSuchAndLeftUnticked) {
     // Asked for, it goes in all the same.
     Tick(0);
     EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(ImportPreviewTest, F2EditsADescriptionOnOneLineOfSixteenCharacters) {
+    Open(VCard({{"Jan Kowalski", "600100200", {}, "", 0}}));
+    dialog->Rows->setFocus();
+    dialog->Rows->setCurrentIndex(dialog->Rows->model()->index(0, Column::Description));
+    QTest::keyClick(dialog->Rows, Qt::Key_F2);
+    auto* edit = dialog->Rows->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(edit->maxLength(), 16);
+    edit->selectAll();
+    edit->insert(QString::fromUtf8("Wujek Żółć z Łodzi i okolic"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("Wujek Żółć z Łod"));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();  // the view takes the text after the key, queued
+    EXPECT_EQ(Cell(0, Column::Description), QString::fromUtf8("Wujek Żółć z Łod"));
+    EXPECT_TRUE(dialog->isVisible()) << "Enter in the edit box takes the text, not the import";
+    PhoneBookTable stored = table;
+    dialog->Plan().Apply(stored);
+    EXPECT_EQ(stored.GetSlotDescription(2), "Wujek \xAF\xF3\xB3\xE6 z \xA3od");
 }
 
 TEST_F(ImportPreviewTest, AChosenPositionOrTheWholeTableAndTheRowsThatDoNotFit) {

@@ -253,6 +253,37 @@ TEST(ImportPlanTest, TheSameFileImportedTwiceAddsNothing) {
     EXPECT_EQ(second.PlacedCount(), 0);
 }
 
+TEST(ImportPlanTest, ADescriptionEditedInThePreviewKeepsTheEditorsRules) {
+    const PhoneBookTable table;
+    ImportPlan plan(table, {{"Małgorzata Wójcik-Nowak", "600100200", std::nullopt, "", 0},
+                            {"Biuro", "22 555 11 00 wew. 12", std::nullopt, "", 1}});
+    const struct {
+        const char* typed;  // Windows-1250
+        bool taken;
+        const char* stored;
+    } cases[] = {
+        {"Gosia W\xF3jcik", true, "Gosia W\xF3jcik"},
+        {"  Gosia  ", true, "Gosia"},
+        {"Gosia\r\nW\xF3jcik", true, "Gosia W\xF3jcik"},
+        {"1234567890123456", true, "1234567890123456"},
+        {"12345678901234567", false, "1234567890123456"},
+        {"   ", false, "1234567890123456"},
+        {"", false, "1234567890123456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(plan.SetDescription(0, c.typed), c.taken);
+        EXPECT_EQ(plan.Rows()[0].description, c.stored);
+    }
+    EXPECT_EQ(plan.Rows()[0].flags & DescriptionCut, 0u);
+    // A row that cannot be stored has nothing to edit.
+    EXPECT_FALSE(plan.SetDescription(1, "Biuro 2"));
+    EXPECT_FALSE(plan.SetDescription(2, "Nikt"));
+    PhoneBookTable stored;
+    plan.Apply(stored);
+    EXPECT_EQ(stored.GetSlotDescription(0), "1234567890123456");
+}
+
 TEST(ImportPlanTest, FlagsAreNamedInPolish) {
     EXPECT_EQ(FlagsText(0), "");
     EXPECT_EQ(FlagsText(DescriptionCut | NumberHasExtension),
