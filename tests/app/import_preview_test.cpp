@@ -4,8 +4,10 @@
 // the column choice of a CSV file of no known kind.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -174,6 +176,37 @@ TEST_F(ImportPreviewTest, F2EditsADescriptionOnOneLineOfSixteenCharacters) {
     PhoneBookTable stored = table;
     dialog->Plan().Apply(stored);
     EXPECT_EQ(stored.GetSlotDescription(2), "Wujek \xAF\xF3\xB3\xE6 z \xA3od");
+}
+
+TEST_F(ImportPreviewTest, TheDialogFitsASmallScreenWithItsButtonsInSight) {
+    // A table full but for one slot: the list of rows that do not fit shows too.
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        table.SetSlotNumber(p, "1");
+    }
+    table.SetSlotNumber(7, "");
+    std::vector<SourceRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back({"Osoba " + std::to_string(i),
+                        "600100" + std::to_string(100 + i),
+                        {},
+                        "",
+                        static_cast<std::size_t>(i)});
+    }
+    Open(VCard(rows));
+    ASSERT_TRUE(dialog->NotFitting->isVisible());
+    EXPECT_LE(dialog->minimumSizeHint().width(), 1024);
+    EXPECT_LE(dialog->minimumSizeHint().height(), 600 - 40);  // a title bar and a task bar
+    dialog->resize(1024, 560);
+    QApplication::processEvents();
+    for (QAbstractButton* button : dialog->Buttons->buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        const QRect shown(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog->rect().contains(shown));
+    }
+    // The notes can be widened: the columns are the user's to resize.
+    EXPECT_EQ(dialog->Rows->horizontalHeader()->sectionResizeMode(Column::Flags),
+              QHeaderView::Interactive);
 }
 
 TEST_F(ImportPreviewTest, AChosenPositionOrTheWholeTableAndTheRowsThatDoNotFit) {
