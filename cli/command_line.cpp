@@ -44,11 +44,13 @@ const CommandHelp kCommands[] = {
      "      wyjściu; pominięte kontakty i podsumowanie trafiają na standardowe\n"
      "      wyjście błędów.\n"},
     {"export",
-     "  export [PLIK] --csv WYJŚCIE | --vcard WYJŚCIE | --xlsx WYJŚCIE [--all]\n"
+     "  export [PLIK] --csv WYJŚCIE | --vcard WYJŚCIE | --xlsx WYJŚCIE | --dat WYJŚCIE\n"
+     "         [--all]\n"
      "      Zapisuje tabelę z pliku (domyślnie dane.dat) jako CSV (UTF-8, średniki),\n"
      "      jako wizytówki vCard 3.0 albo jako skoroszyt XLSX, którego komórki arkusz\n"
      "      pokazuje dokładnie (zera na początku numeru, 16 cyfr, „=” na początku\n"
-     "      opisu); --all dołącza do CSV i XLSX także puste pozycje.\n"
+     "      opisu), albo jako inny plik tabeli w formacie dane.dat (--dat);\n"
+     "      --all dołącza do CSV i XLSX także puste pozycje.\n"
      "      WYJŚCIE „-” to standardowe wyjście.\n"},
     {"ports",
      "  ports\n"
@@ -161,7 +163,7 @@ int Run(const std::vector<std::string>& arguments, Environment& environment) {
                              environment);
     }
     if (command == "export") {
-        return ExportCommand(CommandWords(rest, {"--csv", "--vcard", "--xlsx"}, {"--all"}),
+        return ExportCommand(CommandWords(rest, {"--csv", "--vcard", "--xlsx", "--dat"}, {"--all"}),
                              environment);
     }
     if (command == "ports") {

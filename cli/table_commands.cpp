@@ -380,10 +380,12 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     const auto csv = words.Option("--csv");
     const auto vcard = words.Option("--vcard");
     const auto xlsx = words.Option("--xlsx");
-    if (csv.has_value() + vcard.has_value() + xlsx.has_value() != 1) {
-        return Usage(environment, "podaj jedno z --csv PLIK, --vcard PLIK albo --xlsx PLIK");
+    const auto dat = words.Option("--dat");
+    if (csv.has_value() + vcard.has_value() + xlsx.has_value() + dat.has_value() != 1) {
+        return Usage(environment,
+                     "podaj jedno z --csv PLIK, --vcard PLIK, --xlsx PLIK albo --dat PLIK");
     }
-    if (vcard && words.Flag("--all")) {
+    if ((vcard || dat) && words.Flag("--all")) {
         return Usage(environment, "--all dotyczy tylko --csv i --xlsx");
     }
     const auto fileName = DataFileOf(words, environment);
@@ -394,13 +396,14 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     if (const int code = Load(table, *fileName, environment); code != Success) {
         return code;
     }
-    const std::string& out = csv ? *csv : vcard ? *vcard : *xlsx;
+    const std::string& out = csv ? *csv : vcard ? *vcard : xlsx ? *xlsx : *dat;
     if (environment.interrupted()) {
         return TellInterrupted(environment);
     }
     if (out == kStandardStream) {
         environment.out << (csv    ? contacts::FormatCsvExport(table, words.Flag("--all"))
                             : xlsx ? contacts::FormatXlsxExport(table, words.Flag("--all"))
+                            : dat  ? storage::FormatTableFile(table)
                                    : contacts::FormatVCardExport(table))
                         << std::flush;
         if (!environment.out) {
@@ -419,6 +422,9 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
             contacts::WriteCsvExport(table, out, words.Flag("--all"));
         } else if (xlsx) {
             contacts::WriteXlsxExport(table, out, words.Flag("--all"));
+        } else if (dat) {
+            // Another table file: written whole, never the data file itself.
+            storage::WriteExportFile(out, storage::FormatTableFile(table), "");
         } else {
             contacts::WriteVCardExport(table, out);
         }

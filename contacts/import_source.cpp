@@ -10,6 +10,10 @@
 #include "contacts/reading_progress.h"
 #include "contacts/spreadsheet_file.h"
 #include "contacts/vcard_reader.h"
+#include "phonebook/phone_book_table.h"
+#include "phonebook/slot_limits.h"
+#include "phonebook/windows1250.h"
+#include "storage/data_file.h"
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
 
@@ -24,6 +28,29 @@ const char kNoNumbers[] = "W pliku nie ma żadnego numeru telefonu";
 const char kNoWorkbookTable[] =
     "W arkuszu nie ma tabeli eksportu tego programu\n"
     "(kolumny Pozycja, Opis numeru, Nr telefonu)";
+
+// The data file's format: 256 lines, each ended by CR LF, a description
+// and then a number of digits for each slot; nothing after them but the
+// end-of-data mark.
+bool LooksLikeTableFile(const std::string& bytes) {
+    constexpr std::size_t kLines = 2 * phonebook::PhoneBookTable::SlotCount;
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos || end - at > 64) {
+            return false;
+        }
+        const std::string_view text(bytes.data() + at, end - at);
+        const bool numberLine = line % 2 == 1;
+        for (char c : text) {
+            if (numberLine ? !phonebook::IsDecimalDigit(c) : c == '\r' || c == '\n') {
+                return false;
+            }
+        }
+        at = end + 2;
+    }
+    return at == bytes.size() || bytes.substr(at) == "\x1A";
+}
 
 // Contacts without numbers are rows too; a file of nothing else (or of
 // this program's export of empty slots) is no import.
@@ -60,6 +87,26 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
                        std::size_t total) {
     if (bytes.size() > MaxImportFileSize) {
         throw ImportError(kTooBig);
+    }
+    if (LooksLikeTableFile(bytes)) {
+        ImportSource source;
+        source.format = SourceFormat::TableFile;
+        phonebook::PhoneBookTable table;
+        storage::LoadTableBytes(table, bytes, "");
+        for (int p = 0; p < phonebook::PhoneBookTable::SlotCount; ++p) {
+            if (table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty()) {
+                continue;
+            }
+            SourceRow row{phonebook::windows1250::ToUtf8(table.GetSlotDescription(p)),
+                          table.GetSlotNumber(p), p, ""};
+            row.contact = source.rows.size();
+            row.shape = NameShape::Text;
+            source.rows.push_back(std::move(row));
+        }
+        if (source.rows.empty()) {
+            throw ImportError("Tabela w pliku jest pusta");
+        }
+        return source;
     }
     if (LooksLikeWorkbook(bytes)) {
         // This program's spreadsheet export: its sheet read as a table.
@@ -216,6 +263,8 @@ std::string SourceFormatName(SourceFormat format) {
             return "CSV (kolumny według nagłówka)";
         case SourceFormat::OwnCsv:
             return "CSV (eksport programu)";
+        case SourceFormat::TableFile:
+            return "tabela programu (format dane.dat)";
         case SourceFormat::OtherCsv:
             return "CSV";
     }

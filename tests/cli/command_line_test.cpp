@@ -140,7 +140,7 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
         {{"export"},
          cli::WrongUsage,
          "",
-         "podaj jedno z --csv PLIK, --vcard PLIK albo --xlsx PLIK"},
+         "podaj jedno z --csv PLIK, --vcard PLIK, --xlsx PLIK albo --dat PLIK"},
         {{"export", "--csv", "a.csv", "--vcard", "a.vcf"}, cli::WrongUsage, "", "podaj jedno"},
         {{"export", "--vcard", "a.vcf", "--all"},
          cli::WrongUsage,
@@ -482,6 +482,23 @@ TEST_F(CommandLineTest, TheSpreadsheetExportIsTheTableThatTheImportReadsBack) {
     EXPECT_EQ(ReadFileBytes("tabela.xlsx"), contacts::FormatXlsxExport(table, false));
     EXPECT_EQ(Run({"import", "tabela.xlsx", "--into", "kopia.dat", "--replace"}), cli::Success);
     EXPECT_EQ(ReadFileBytes("kopia.dat"), ReadFileBytes(storage::DataFileName));
+}
+
+TEST_F(CommandLineTest, ATableFileIsWrittenAsAnotherFileAndImportedBackWhole) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"export", "--dat", "pendrive.dat"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("pendrive.dat"), ReadFileBytes(storage::DataFileName));
+    // Never over the data file it was made from.
+    EXPECT_EQ(Run({"export", "--dat", storage::DataFileName}), cli::WrongUsage);
+    // Read back as a table: every slot at its own position.
+    EXPECT_EQ(Run({"import", "pendrive.dat", "--into", "drugi.dat", "--replace"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("drugi.dat"), ReadFileBytes(storage::DataFileName));
+    const contacts::ImportSource source = contacts::ReadImportFile("pendrive.dat");
+    EXPECT_EQ(source.format, contacts::SourceFormat::TableFile);
+    // A file one line short is no table, nor any contacts file.
+    const std::string bytes = ReadFileBytes("pendrive.dat");
+    EXPECT_THROW(contacts::ReadImportBytes(bytes.substr(0, bytes.size() - 2)),
+                 contacts::ImportError);
 }
 
 TEST_F(CommandLineTest, ComNamesAreTakenInAnyCase) {
