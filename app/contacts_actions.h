@@ -57,11 +57,13 @@ public:
     QAction* const ExportCsv;
     QAction* const ExportCsvWithEmpty;
     QAction* const ExportVCard;
-    QAction* const ExportXlsx;
     QAction* const Print;
     QAction* const SavePdf;
     // Checked: the printout and the PDF end with an alphabetical index.
     QAction* const PrintIndex;
+    QAction* const OpenTableFile;
+    QAction* const SaveTableFileAs;
+    QAction* const ExportXlsx;
     QAction* const KeepCopy;
     QAction* const RestoreCopy;
 
@@ -70,6 +72,8 @@ public:
     void ExportToCsv(bool withEmptySlots);
     void ExportToVCard();
     void ExportToXlsx();
+    void OpenTableFromFile();
+    void SaveTableToFile();
     void PrintTable();
     void SaveTableAsPdf();
     void KeepCopyNow();

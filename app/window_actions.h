@@ -43,7 +43,8 @@ public:
         Find,
         Contacts,  // import and export
         Print,
-        Copies,  // the copies of dane.dat
+        TableFiles,  // a table opened from or saved to another file
+        Copies,      // the copies of dane.dat
     };
     static constexpr int GroupCount = static_cast<int>(Group::Copies) + 1;
 

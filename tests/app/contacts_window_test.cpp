@@ -316,6 +316,66 @@ TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) 
     EXPECT_TRUE(Copies().empty());
 }
 
+TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
+    Store("0", "Dom", "221234567");
+    Store("1", "Stary", "600");
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z);
+    boxes.shown.clear();
+    const std::string savedFile = DataFile();
+    PhoneBookTable other;
+    other.SetSlotDescription(0, "Dom");
+    other.SetSlotNumber(0, "221234567");
+    other.SetSlotDescription(5,
+                             "\xA3"
+                             "\xF3"
+                             "d\x9F");  // Łódź
+    other.SetSlotNumber(5, "426");
+    storage::WriteTableFile(other, folder.File("pendrive.dat"));
+
+    dialogs.openAnswers.push_back(QString::fromStdString(folder.File("pendrive.dat")));
+    window->Contacts().OpenTableFile->trigger();
+    EXPECT_TRUE(boxes.shown.empty());
+    PhoneBookTable& table = window->Table();
+    EXPECT_EQ(table.GetSlotDescription(1), "");
+    EXPECT_EQ(table.GetSlotDescription(5),
+              "\xA3\xF3"
+              "d\x9F");
+    // The slots that changed are marked.
+    EXPECT_EQ(table.Cell(2, 0), PhoneBookTable::ChangedLabel(1));
+    EXPECT_EQ(table.Cell(6, 0), PhoneBookTable::ChangedLabel(5));
+    EXPECT_EQ(DataFile(), savedFile) << "written only by the next save";
+    EXPECT_EQ(window->UndoStack().undoText(), QStringLiteral("Otwórz tabelę z pliku pendrive.dat"));
+    window->UndoStack().undo();
+    EXPECT_EQ(table.GetSlotDescription(1), "Stary");
+    window->UndoStack().redo();
+
+    dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("druga")));
+    window->Contacts().SaveTableFileAs->trigger();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(ReadFileBytes(folder.File("druga.dat")), storage::FormatTableFile(other));
+    EXPECT_EQ(DataFile(), savedFile) << "the window still saves its own data file";
+    // Never over the data file.
+    dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("dane.dat")));
+    window->Contacts().SaveTableFileAs->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(DataFile(), savedFile);
+    // The next save writes the opened table to the data file.
+    boxes.shown.clear();
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z);
+    EXPECT_EQ(DataFile(), storage::FormatTableFile(other));
+
+    // A file that cannot be read leaves the table as it is, and says why.
+    boxes.shown.clear();
+    dialogs.openAnswers.push_back(QString::fromStdString(folder.File("nie-ma.dat")));
+    window->Contacts().OpenTableFile->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(table.GetSlotDescription(5),
+              "\xA3\xF3"
+              "d\x9F");
+}
+
 TEST_F(ContactsWindowTest, NoExportOrPdfIsWrittenOverTheDataFileOrIntoWhatIsNoFileOfTheUsers) {
     std::filesystem::create_directory(folder.File("sub"));
     std::filesystem::create_directory(folder.File("folder.csv"));
