@@ -128,8 +128,9 @@ def save_pdf(h):
     keys_to(program.main, "ctrl+z")
     keys_to(program.main, "shift+F10")
     time.sleep(1)
-    # "Zapisz jako PDF…" is the fourth entry from the end.
-    keys("Up", "Up", "Up", "Up", "Return")
+    # "Zapisz jako PDF…" is the fifth entry from the end, before the
+    # submenu of the table files and the two entries of the copies.
+    keys("Up", "Up", "Up", "Up", "Up", "Return")
     dialog = wait_window("^Zapisz jako PDF$", 60)
     expect(dialog is not None, 'no dialog "Zapisz jako PDF"')
     time.sleep(1)
