@@ -44,6 +44,14 @@ QString Shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The menu with its submenu of the table files, made before its entries
+// go in: the top of the menu has a letter of its own for each entry only so
+// far.
+WindowActions& WithTableFilesSubmenu(WindowActions& menu) {
+    menu.ShowAsSubmenu(Group::TableFiles, QStringLiteral("Pliki tabeli i XLSX"));
+    return menu;
+}
+
 }  // namespace
 
 ContactsActions::ContactsActions(TForm1& form, WindowActions& menu, MessageBoxes& boxes)
@@ -57,11 +65,19 @@ ContactsActions::ContactsActions(TForm1& form, WindowActions& menu, MessageBoxes
                                   [this] { ExportToCsv(true); })),
       ExportVCard(menu.Add(Group::Contacts, QStringLiteral("Eksportuj do vCard…"),
                            [this] { ExportToVCard(); })),
+
       Print(menu.Add(Group::Print, QStringLiteral("Drukuj…"), [this] { PrintTable(); },
                      {QKeySequence(Qt::CTRL | Qt::Key_P)})),
       SavePdf(
           menu.Add(Group::Print, QStringLiteral("Zapisz jako PDF…"), [this] { SaveTableAsPdf(); })),
       PrintIndex(menu.Add(Group::Print, QStringLiteral("Wydruk ze spisem alfabetycznym"), [] {})),
+      OpenTableFile(WithTableFilesSubmenu(menu).Add(Group::TableFiles,
+                                                    QStringLiteral("Otwórz tabelę z pliku…"),
+                                                    [this] { OpenTableFromFile(); })),
+      SaveTableFileAs(menu.Add(Group::TableFiles, QStringLiteral("Zapisz tabelę jako…"),
+                               [this] { SaveTableToFile(); })),
+      ExportXlsx(menu.Add(Group::TableFiles, QStringLiteral("Eksportuj do arkusza (XLSX)…"),
+                          [this] { ExportToXlsx(); })),
       KeepCopy(menu.Add(Group::Copies, QStringLiteral("Zachowaj kopię teraz"),
                         [this] { KeepCopyNow(); })),
       RestoreCopy(menu.Add(Group::Copies, QStringLiteral("Przywróć kopię…"),
@@ -164,6 +180,59 @@ void ContactsActions::ExportToCsv(bool withEmptySlots) {
         return;
     }
     WriteExport(path, contacts::FormatCsvExport(m_form.Table(), withEmptySlots));
+}
+
+// A spreadsheet opening a CSV takes "0800123456" for a number and drops its
+// zero, and may take a description for a formula; the cells of a workbook
+// say that they are texts.
+void ContactsActions::ExportToXlsx() {
+    const QString path =
+        AskSaveName(QStringLiteral("Eksportuj do arkusza"), QStringLiteral("kontakty.xlsx"),
+                    QStringLiteral("Skoroszyt (*.xlsx)"), QStringLiteral("xlsx"));
+    if (path.isEmpty()) {
+        return;
+    }
+    WriteExport(path, contacts::FormatXlsxExport(m_form.Table(), false));
+}
+
+// Another table file (a copy, a table from another PC or a USB stick) comes
+// into the window as one step that "Cofnij" takes back; the data file is
+// written only by the next save, as after any change.
+void ContactsActions::OpenTableFromFile() {
+    const QString path =
+        m_dialogs->OpenFileName(&m_form, QStringLiteral("Otwórz tabelę z pliku"),
+                                QStringLiteral("Tabela (*.dat);;Wszystkie pliki (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    phonebook::PhoneBookTable loaded;
+    try {
+        storage::LoadTable(loaded, FileName(path));
+    } catch (const storage::InOutError& error) {
+        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać pliku %1:\n%2.")
+                              .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
+                              .toStdString());
+        return;
+    }
+    int changed = 0;
+    m_form.RecordTableChange(
+        QStringLiteral("Otwórz tabelę z pliku %1").arg(QFileInfo(path).fileName()),
+        [&changed, &loaded, this] { changed = storage::LoadTableInto(loaded, m_form.Table()); });
+    if (changed == 0) {
+        m_boxes.ShowInformation("Tabela nie różni się od tabeli z wybranego pliku.");
+    }
+}
+
+// The table written to a file of the user's choice in the data file's
+// format; the window goes on loading and saving its own data file.
+void ContactsActions::SaveTableToFile() {
+    const QString path =
+        AskSaveName(QStringLiteral("Zapisz tabelę jako"), QStringLiteral("tabela.dat"),
+                    QStringLiteral("Tabela (*.dat)"), QStringLiteral("dat"));
+    if (path.isEmpty()) {
+        return;
+    }
+    WriteExport(path, storage::FormatTableFile(m_form.Table()));
 }
 
 void ContactsActions::ExportToVCard() {

@@ -61,6 +61,9 @@ public:
     QAction* const SavePdf;
     // Checked: the printout and the PDF end with an alphabetical index.
     QAction* const PrintIndex;
+    QAction* const OpenTableFile;
+    QAction* const SaveTableFileAs;
+    QAction* const ExportXlsx;
     QAction* const KeepCopy;
     QAction* const RestoreCopy;
 
@@ -68,6 +71,9 @@ public:
     void ImportContacts();
     void ExportToCsv(bool withEmptySlots);
     void ExportToVCard();
+    void ExportToXlsx();
+    void OpenTableFromFile();
+    void SaveTableToFile();
     void PrintTable();
     void SaveTableAsPdf();
     void KeepCopyNow();

@@ -9,16 +9,21 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
+#include "app/single_line_validator.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/slot_limits.h"
 
 namespace app {
 
@@ -43,11 +48,35 @@ QString FromFileText(const PlanRow& row) {
     return text;
 }
 
+// What the cleaning did, and a number that the table holds already.
+QString NotesText(const PlanRow& row) {
+    QString notes = Utf8(contacts::FlagsText(row.flags));
+    if (row.alreadyInTable) {
+        notes += (notes.isEmpty() ? QString() : QStringLiteral(", ")) +
+                 QStringLiteral("już w tabeli: pozycja %1").arg(*row.alreadyInTable);
+    }
+    return notes;
+}
+
 // A tooltip takes a text that looks like markup for markup; a file's text
 // is shown as it stands, whatever it holds.
 QString PlainTooltip(const QString& text) {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
+
+// The edit box of a description: the editor's one-line rule and length.
+class DescriptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(phonebook::MaxDescriptionLength);
+        edit->setValidator(new SingleLineValidator(edit));
+        return edit;
+    }
+};
 
 }  // namespace
 
@@ -97,13 +126,16 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
     }
     // The long texts, which the columns may cut, whole in the tooltip.
     if (role == Qt::ToolTipRole) {
-        if (index.column() == Flags && row.flags != 0) {
-            return Utf8(contacts::FlagsText(row.flags));
+        if (index.column() == Flags && !NotesText(row).isEmpty()) {
+            return NotesText(row);
         }
         if (index.column() == FromFile) {
             return PlainTooltip(FromFileText(row));
         }
         return QVariant();
+    }
+    if (role == Qt::EditRole && index.column() == Description) {
+        return ToQString(row.description);
     }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return QVariant();
@@ -121,7 +153,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
         case Number:
             return ToQString(row.number);
         case Flags:
-            return Utf8(contacts::FlagsText(row.flags));
+            return NotesText(row);
         case FromFile:
             return FromFileText(row);
         default:
@@ -159,13 +191,26 @@ Qt::ItemFlags ImportPreviewModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == LeaveOut && m_plan->Rows()[static_cast<size_t>(index.row())].Storable()) {
+    const bool storable = m_plan->Rows()[static_cast<size_t>(index.row())].Storable();
+    if (index.column() == LeaveOut && storable) {
         flags |= Qt::ItemIsUserCheckable;
+    }
+    if (index.column() == Description && storable) {
+        flags |= Qt::ItemIsEditable;
     }
     return flags;
 }
 
 bool ImportPreviewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (m_plan != nullptr && index.isValid() && index.column() == Description &&
+        role == Qt::EditRole) {
+        if (!m_plan->SetDescription(static_cast<size_t>(index.row()),
+                                    FromQString(value.toString()))) {
+            return false;
+        }
+        emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(ColumnCount - 1));
+        return true;
+    }
     if (m_plan == nullptr || !index.isValid() || index.column() != LeaveOut ||
         role != Qt::CheckStateRole) {
         return false;
@@ -270,7 +315,10 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     Rows->setModel(m_model);
     Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     Rows->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A description is edited as in the window's editor: one line, 16
+    // characters; F2 or a double click opens it.
+    Rows->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    Rows->setItemDelegateForColumn(ImportPreviewModel::Description, new DescriptionDelegate(Rows));
     Rows->setWordWrap(false);
     Rows->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     // Widths from the font rather than from the rows, which may be thousands:
@@ -358,19 +406,21 @@ void ImportPreviewDialog::ShowPlan() {
         }
     }
     const std::vector<size_t> notFitting = m_plan->RowsThatDoNotFit();
-    QString summary = QStringLiteral("Wierszy w pliku: %1. Do tabeli trafi: %2")
-                          .arg(rows.size())
-                          .arg(m_plan->PlacedCount());
+    QString summary = Utf8(contacts::TallyText(*m_plan));
+    QStringList numbers;
     if (leftOut > 0) {
-        summary += QStringLiteral(", pominiętych: %1").arg(leftOut);
+        numbers << QStringLiteral("pominiętych: %1").arg(leftOut);
     }
     if (unstorable > 0) {
-        summary += QStringLiteral(", nie do zapisu: %1").arg(unstorable);
+        numbers << QStringLiteral("nie do zapisu: %1").arg(unstorable);
     }
     if (!notFitting.empty()) {
-        summary += QStringLiteral(", nie zmieści się: %1").arg(notFitting.size());
+        numbers << QStringLiteral("nie zmieści się: %1").arg(notFitting.size());
     }
-    summary += QLatin1Char('.');
+    if (!numbers.isEmpty()) {
+        summary +=
+            QStringLiteral(" Numery ") + numbers.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
     if (m_plan->CurrentPlacement().mode == Placement::Mode::ReplaceTable) {
         summary += QStringLiteral(" Dotychczasowa zawartość tabeli zostanie usunięta.");
     }

@@ -43,8 +43,9 @@ public:
         Find,
         Contacts,  // import and export
         Print,
-        Copies,  // the copies of dane.dat
-        Help,    // the users' manual, last
+        TableFiles,  // a table opened from or saved to another file
+        Copies,      // the copies of dane.dat
+        Help,        // the users' manual, last
     };
     static constexpr int GroupCount = static_cast<int>(Group::Help) + 1;
 

@@ -44,9 +44,13 @@ const CommandHelp kCommands[] = {
      "      wyjściu; pominięte kontakty i podsumowanie trafiają na standardowe\n"
      "      wyjście błędów.\n"},
     {"export",
-     "  export [PLIK] --csv WYJŚCIE | --vcard WYJŚCIE [--all]\n"
-     "      Zapisuje tabelę z pliku (domyślnie dane.dat) jako CSV (UTF-8, średniki)\n"
-     "      albo jako wizytówki vCard 3.0; --all dołącza do CSV także puste pozycje.\n"
+     "  export [PLIK] --csv WYJŚCIE | --vcard WYJŚCIE | --xlsx WYJŚCIE | --dat WYJŚCIE\n"
+     "         [--all]\n"
+     "      Zapisuje tabelę z pliku (domyślnie dane.dat) jako CSV (UTF-8, średniki),\n"
+     "      jako wizytówki vCard 3.0 albo jako skoroszyt XLSX, którego komórki arkusz\n"
+     "      pokazuje dokładnie (zera na początku numeru, 16 cyfr, „=” na początku\n"
+     "      opisu), albo jako inny plik tabeli w formacie dane.dat (--dat);\n"
+     "      --all dołącza do CSV i XLSX także puste pozycje.\n"
      "      WYJŚCIE „-” to standardowe wyjście.\n"},
     {"ports",
      "  ports\n"
@@ -159,7 +163,8 @@ int Run(const std::vector<std::string>& arguments, Environment& environment) {
                              environment);
     }
     if (command == "export") {
-        return ExportCommand(CommandWords(rest, {"--csv", "--vcard"}, {"--all"}), environment);
+        return ExportCommand(CommandWords(rest, {"--csv", "--vcard", "--xlsx", "--dat"}, {"--all"}),
+                             environment);
     }
     if (command == "ports") {
         return PortsCommand(CommandWords(rest, {}, {}), environment);

@@ -132,16 +132,6 @@ std::optional<std::string> ReadContacts(const std::string& fileName, Environment
 
 // The contacts that the rows come from: a contact with several numbers
 // brings them one after another, each with its kind.
-int ContactCount(const std::vector<contacts::SourceRow>& rows) {
-    int count = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool sameContact = i > 0 && !rows[i].kind.empty() && !rows[i - 1].kind.empty() &&
-                                 rows[i].description == rows[i - 1].description;
-        count += sameContact ? 0 : 1;
-    }
-    return count;
-}
-
 int FilledSlots(const PhoneBookTable& table) {
     int filled = 0;
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
@@ -349,8 +339,7 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         }
         environment.err << "pominięto: " << EscapedText(contacts::ShownText(name)) << " "
                         << EscapedText(contacts::ShownText(row.source.number)) << ": "
-                        << (row.Storable() ? "brak wolnej pozycji" : contacts::FlagsText(row.flags))
-                        << "\n";
+                        << contacts::LeftOutReason(row) << "\n";
     }
     // With --replace too: a table replaced by no contact would only be emptied.
     if (plan.PlacedCount() == 0) {
@@ -368,10 +357,16 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         return FileError;
     }
     TellCopyFailure(environment);
+    const contacts::ImportPlan::ContactTally tally = plan.Tally();
     environment.err << "Zapisano " << EscapedText(into) << ": "
                     << CountOf(plan.PlacedCount(), Counted::Slot) << " (w pliku kontaktów "
-                    << CountOf(ContactCount(rows), Counted::Contact) << ", "
-                    << CountOf(static_cast<long long>(rows.size()), Counted::Number) << ")\n";
+                    << CountOf(tally.contacts, Counted::Contact) << ", "
+                    << CountOf(tally.numbers, Counted::Number);
+    if (tally.leftOutContacts > 0) {
+        environment.err << "; pominięto w całości "
+                        << CountOf(tally.leftOutContacts, Counted::Contact);
+    }
+    environment.err << ")\n";
     if (environment.interrupted()) {
         return TellInterrupted(environment, into);
     }
@@ -384,11 +379,14 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     }
     const auto csv = words.Option("--csv");
     const auto vcard = words.Option("--vcard");
-    if (csv.has_value() == vcard.has_value()) {
-        return Usage(environment, "podaj jedno z --csv PLIK albo --vcard PLIK");
+    const auto xlsx = words.Option("--xlsx");
+    const auto dat = words.Option("--dat");
+    if (csv.has_value() + vcard.has_value() + xlsx.has_value() + dat.has_value() != 1) {
+        return Usage(environment,
+                     "podaj jedno z --csv PLIK, --vcard PLIK, --xlsx PLIK albo --dat PLIK");
     }
-    if (vcard && words.Flag("--all")) {
-        return Usage(environment, "--all dotyczy tylko --csv");
+    if ((vcard || dat) && words.Flag("--all")) {
+        return Usage(environment, "--all dotyczy tylko --csv i --xlsx");
     }
     const auto fileName = DataFileOf(words, environment);
     if (!fileName) {
@@ -398,13 +396,15 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     if (const int code = LoadCommandTable(table, *fileName, environment); code != Success) {
         return code;
     }
-    const std::string& out = csv ? *csv : *vcard;
+    const std::string& out = csv ? *csv : vcard ? *vcard : xlsx ? *xlsx : *dat;
     if (environment.interrupted()) {
         return TellInterrupted(environment);
     }
     if (out == kStandardStream) {
-        environment.out << (csv ? contacts::FormatCsvExport(table, words.Flag("--all"))
-                                : contacts::FormatVCardExport(table))
+        environment.out << (csv    ? contacts::FormatCsvExport(table, words.Flag("--all"))
+                            : xlsx ? contacts::FormatXlsxExport(table, words.Flag("--all"))
+                            : dat  ? storage::FormatTableFile(table)
+                                   : contacts::FormatVCardExport(table))
                         << std::flush;
         if (!environment.out) {
             environment.err << "programator-cli: nie można pisać na standardowe wyjście\n";
@@ -420,6 +420,11 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     try {
         if (csv) {
             contacts::WriteCsvExport(table, out, words.Flag("--all"));
+        } else if (xlsx) {
+            contacts::WriteXlsxExport(table, out, words.Flag("--all"));
+        } else if (dat) {
+            // Another table file: written whole, never the data file itself.
+            storage::WriteExportFile(out, storage::FormatTableFile(table), "");
         } else {
             contacts::WriteVCardExport(table, out);
         }

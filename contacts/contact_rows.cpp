@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/contact_rows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -61,15 +62,22 @@ NumberKind KindOfLabel(const std::string& label) {
     return NumberKind::Other;
 }
 
-void AppendContactRows(std::vector<SourceRow>& rows, const std::string& fullName,
+void AppendContactRows(std::vector<SourceRow>& rows, const ContactName& fullName,
                        const std::vector<ContactNumber>& numbers, std::optional<int> position) {
-    if (rows.size() + numbers.size() > MaxImportRows) {
+    if (rows.size() + std::max<std::size_t>(numbers.size(), 1) > MaxImportRows) {
         throw ImportError("Plik ma więcej niż " + std::to_string(MaxImportRows) +
                           " numerów telefonu;\nimport przyjmuje najwyżej tyle");
     }
-    const std::string name = KeptName(fullName);
-    if (numbers.size() == 1) {
-        rows.push_back({name, numbers.front().number, position, ""});
+    const std::string name = KeptName(fullName.text);
+    const std::size_t contact = rows.empty() ? 0 : rows.back().contact + 1;
+    auto add = [&](const std::string& number, std::string kind) {
+        SourceRow row{name, number, position, std::move(kind)};
+        row.contact = contact;
+        row.shape = fullName.shape;
+        rows.push_back(std::move(row));
+    };
+    if (numbers.size() <= 1) {
+        add(numbers.empty() ? std::string() : numbers.front().number, "");
         return;
     }
     std::map<NumberKind, int> seen;
@@ -79,7 +87,7 @@ void AppendContactRows(std::vector<SourceRow>& rows, const std::string& fullName
         if (count > 1) {
             kind += " " + std::to_string(count);
         }
-        rows.push_back({name, number.number, position, kind});
+        add(number.number, kind);
     }
 }
 

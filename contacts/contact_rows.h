@@ -25,11 +25,19 @@ struct ContactNumber {
     NumberKind kind = NumberKind::Other;
 };
 
+// A contact's name as its file gives it, UTF-8, and what kind of name it is.
+struct ContactName {
+    std::string text;
+    NameShape shape = NameShape::Person;
+};
+
 // One row per number of a contact, in order, the name kept as KeptName
-// keeps it. With one number the row names no kind; with several each names
-// its kind, the second of a kind as "kom. 2". Raises ImportError when the
-// rows would be more than MaxImportRows.
-void AppendContactRows(std::vector<SourceRow>& rows, const std::string& name,
+// keeps it, all of them the next contact of `rows`. With one number the row
+// names no kind; with several each names its kind, the second of a kind as
+// "kom. 2". A contact without a number gives one row with no number, which
+// the import then lists as left out. Raises ImportError when the rows would
+// be more than MaxImportRows.
+void AppendContactRows(std::vector<SourceRow>& rows, const ContactName& name,
                        const std::vector<ContactNumber>& numbers,
                        std::optional<int> position = std::nullopt);
 

@@ -165,69 +165,175 @@ bool ReadGoogle(const Headers& headers, const CsvRecords& records, std::vector<S
     const auto organisation = headers.Find({"organization name", "organization 1 - name"});
     for (std::size_t r = 0; r < records.size(); ++r) {
         const Record record = records[r];
-        std::string contact = Cell(record, name);
-        if (contact.empty()) {
-            contact = Joined({Cell(record, first), Cell(record, middle), Cell(record, last)});
+        ContactName contact{Cell(record, name), NameShape::Person};
+        if (contact.text.empty()) {
+            contact.text = Joined({Cell(record, first), Cell(record, middle), Cell(record, last)});
         }
-        if (contact.empty()) {
-            contact = Cell(record, nickname);
+        if (contact.text.empty()) {
+            contact.text = Cell(record, nickname);
         }
-        if (contact.empty()) {
-            contact = Cell(record, organisation);
+        if (contact.text.empty()) {
+            contact = {Cell(record, organisation), NameShape::Text};
         }
         ContactNumbers numbers(r + 1);
         for (const GooglePhone& phone : phones) {
             const NumberKind kind = KindOfLabel(Cell(record, phone.label));
             AddGoogleValues(numbers, CellView(record, phone.value), kind);
         }
-        if (!numbers.All().empty()) {
+        if (!contact.text.empty() || !numbers.All().empty()) {
             AppendContactRows(rows, contact, numbers.All());
         }
     }
     return true;
 }
 
-bool IsOutlookPhoneColumn(const std::string& key) {
-    return Contains(key, "phone") || Contains(key, "fax") || Contains(key, "pager") ||
-           Contains(key, "telefon") || Contains(key, "faks");
+// What a column of an address book's export holds, known by its header.
+enum class Meaning {
+    None,
+    FirstName,
+    MiddleName,
+    LastName,
+    FullName,
+    Nickname,
+    Organisation,
+    Phone
+};
+
+struct NamedColumn {
+    const char* key;
+    Meaning meaning;
+};
+
+// The name columns of the exports users bring (Outlook, Thunderbird, Yahoo,
+// Proton, a spreadsheet of their own), English and Polish, compared with
+// the header in lower case. A bare "Nazwa" or "Imię i nazwisko" is not
+// among them: a table with such a column and one number is the user's own,
+// whose columns the user may pick.
+const NamedColumn kNameColumns[] = {
+    {"first name", Meaning::FirstName},
+    {"given name", Meaning::FirstName},
+    {"first", Meaning::FirstName},
+    {"imię", Meaning::FirstName},
+    {"imie", Meaning::FirstName},
+    {"middle name", Meaning::MiddleName},
+    {"middle", Meaning::MiddleName},
+    {"drugie imię", Meaning::MiddleName},
+    {"last name", Meaning::LastName},
+    {"family name", Meaning::LastName},
+    {"surname", Meaning::LastName},
+    {"last", Meaning::LastName},
+    {"nazwisko", Meaning::LastName},
+    {"display name", Meaning::FullName},
+    {"full name", Meaning::FullName},
+    {"nazwa wyświetlana", Meaning::FullName},
+    {"wyświetlana nazwa", Meaning::FullName},
+    {"nickname", Meaning::Nickname},
+    {"pseudonim", Meaning::Nickname},
+    {"company", Meaning::Organisation},
+    {"firma", Meaning::Organisation},
+    {"organization", Meaning::Organisation},
+    {"organisation", Meaning::Organisation},
+    {"organizacja", Meaning::Organisation},
+    {"company name", Meaning::Organisation},
+};
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
 }
 
-bool ReadOutlook(const Headers& headers, const CsvRecords& records, std::vector<SourceRow>& rows) {
-    const auto first = headers.Find({"first name", "imię"});
-    const auto last = headers.Find({"last name", "nazwisko"});
-    if (!first || !last) {
+// A header that names a telephone number: "Mobile Phone", "Work Phone",
+// "Fax Number", "Tel. komórkowy", "Telefon służbowy 2", "Komórka",
+// Yahoo's bare "Home", "Mobile" and "Other". Not an address, an e-mail, or
+// a column that only says what kind the next one is ("Phone 1 - Type").
+bool NamesPhone(const std::string& key) {
+    if (Contains(key, "mail") || Contains(key, "adres") || Contains(key, "address") ||
+        Contains(key, "type") || Contains(key, "label") || Contains(key, "typ ") ||
+        Contains(key, "rodzaj")) {
         return false;
     }
+    static const char* const kBare[] = {"home",  "work", "mobile", "cell", "other", "fax",
+                                        "pager", "tel",  "tel.",   "nr",   "numer", "komórka"};
+    for (const char* bare : kBare) {
+        if (key == bare) {
+            return true;
+        }
+    }
+    return Contains(key, "phone") || Contains(key, "telefon") || StartsWith(key, "tel.") ||
+           StartsWith(key, "tel ") || Contains(key, "fax") || Contains(key, "faks") ||
+           Contains(key, "pager") || Contains(key, "mobile") || Contains(key, "komórk") ||
+           StartsWith(key, "numer tel") || StartsWith(key, "nr tel");
+}
+
+// Words that only one program's export has in its header.
+SourceFormat ProgramOfHeader(const Headers& headers) {
+    if (headers.Find({"mobile number", "pager number", "tel. komórkowy", "tel. służbowy",
+                      "podstawowy adres e-mail"})) {
+        return SourceFormat::ThunderbirdCsv;
+    }
+    if (headers.Find({"yahoo! phone", "yahoo! id", "messenger id"})) {
+        return SourceFormat::YahooCsv;
+    }
+    if (headers.Find({"business phone", "mobile phone", "e-mail address", "telefon komórkowy",
+                      "telefon służbowy", "adres e-mail"})) {
+        return SourceFormat::OutlookCsv;
+    }
+    return SourceFormat::HeaderCsv;
+}
+
+// An export whose header names a contact's name and its phones, of any
+// program: the columns are taken by what their headers mean, not by their
+// places. Nullopt when the header names no name or no phone.
+std::optional<SourceFormat> ReadNamedColumns(const Headers& headers, const CsvRecords& records,
+                                             std::vector<SourceRow>& rows) {
+    std::optional<std::size_t> columnOf[8];
     std::vector<std::size_t> phones;
     for (std::size_t i = 0; i < headers.Keys().size(); ++i) {
-        if (IsOutlookPhoneColumn(headers.Keys()[i])) {
+        const std::string& key = headers.Keys()[i];
+        bool named = false;
+        for (const NamedColumn& column : kNameColumns) {
+            if (key == column.key) {
+                auto& slot = columnOf[static_cast<int>(column.meaning)];
+                if (!slot) {
+                    slot = i;
+                }
+                named = true;
+                break;
+            }
+        }
+        if (!named && NamesPhone(key)) {
             phones.push_back(i);
         }
     }
-    if (phones.empty()) {
-        return false;
+    auto column = [&columnOf](Meaning meaning) { return columnOf[static_cast<int>(meaning)]; };
+    const bool namesPerson =
+        column(Meaning::FirstName) || column(Meaning::LastName) || column(Meaning::FullName);
+    if (!namesPerson || phones.empty()) {
+        return std::nullopt;
     }
-    const auto middle = headers.Find({"middle name", "drugie imię"});
-    const auto display = headers.Find({"display name", "nazwa wyświetlana"});
-    const auto company = headers.Find({"company", "firma"});
     for (std::size_t r = 0; r < records.size(); ++r) {
         const Record record = records[r];
-        std::string contact = Cell(record, display);
-        if (contact.empty()) {
-            contact = Joined({Cell(record, first), Cell(record, middle), Cell(record, last)});
+        ContactName name{Joined({Cell(record, column(Meaning::FirstName)),
+                                 Cell(record, column(Meaning::MiddleName)),
+                                 Cell(record, column(Meaning::LastName))}),
+                         NameShape::Person};
+        if (name.text.empty()) {
+            name.text = Cell(record, column(Meaning::FullName));
         }
-        if (contact.empty()) {
-            contact = Cell(record, company);
+        if (name.text.empty()) {
+            name.text = Cell(record, column(Meaning::Nickname));
+        }
+        if (name.text.empty()) {
+            name = {Cell(record, column(Meaning::Organisation)), NameShape::Text};
         }
         ContactNumbers numbers(r + 1);
-        for (std::size_t column : phones) {
-            numbers.Add(CellView(record, column), KindOfLabel(headers.Keys()[column]));
+        for (std::size_t phone : phones) {
+            numbers.Add(CellView(record, phone), KindOfLabel(headers.Keys()[phone]));
         }
-        if (!numbers.All().empty()) {
-            AppendContactRows(rows, contact, numbers.All());
+        if (!name.text.empty() || !numbers.All().empty()) {
+            AppendContactRows(rows, name, numbers.All());
         }
     }
-    return true;
+    return ProgramOfHeader(headers);
 }
 
 bool IsOwnHeader(const std::vector<std::string>& header) {
@@ -342,16 +448,21 @@ ImportSource CsvSource(CsvRecords records) {
         source.format = SourceFormat::OwnCsv;
         for (std::size_t r = 0; r < body.size(); ++r) {
             const Record record = body[r];
-            SourceRow row{KeptName(Cell(record, 1)), Cell(record, 2), PositionOf(Cell(record, 0)),
-                          ""};
+            // The description as the slot held it, blanks at its ends too.
+            const std::string description = record.size() > 1 && record[1].size() <= MaxNameBytes
+                                                ? std::string(record[1])
+                                                : KeptName(Cell(record, 1));
+            SourceRow row{description, Cell(record, 2), PositionOf(Cell(record, 0)), ""};
+            row.contact = source.rows.size();
+            row.shape = NameShape::Text;
             if (!row.description.empty() || !row.number.empty()) {
                 source.rows.push_back(std::move(row));
             }
         }
     } else if (ReadGoogle(headers, body, source.rows)) {
         source.format = SourceFormat::GoogleCsv;
-    } else if (ReadOutlook(headers, body, source.rows)) {
-        source.format = SourceFormat::OutlookCsv;
+    } else if (const auto named = ReadNamedColumns(headers, body, source.rows)) {
+        source.format = *named;
     } else {
         source.format = SourceFormat::OtherCsv;
         // A first line that holds no number where later lines hold them is

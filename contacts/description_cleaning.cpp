@@ -2,6 +2,8 @@
 #include "contacts/description_cleaning.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "contacts/import_plan.h"
 #include "phonebook/slot_limits.h"
@@ -149,30 +151,120 @@ std::string TrimmedBlanks(const std::string& bytes) {
     return bytes.substr(begin, end - begin);
 }
 
+// The text in Windows-1250 bytes, as long as it is.
+CleanedDescription CleanedText(const std::string& text);
+
 }  // namespace
 
-CleanedDescription CleanDescription(const std::string& name, const std::string& kind) {
-    const CleanedDescription cleanedKind = CleanDescription(kind);
-    if (kind.empty() || cleanedKind.bytes.empty()) {
-        return CleanDescription(name);
+namespace {
+
+constexpr std::size_t kMaxKindBytes = 8;
+
+bool IsLowerCase(char byte) {
+    static const std::string kPolishLower = phonebook::windows1250::FromUtf8("ąćęłńóśźż");
+    return (byte >= 'a' && byte <= 'z') || kPolishLower.find(byte) != std::string::npos;
+}
+
+// The words of a person's name up to a word in lower case after the first
+// ("Żaneta Ćwik-Łęcka z Mszczonowa", "Jan Nowak vel Nowakowski"): what
+// follows says where the person is from, and the surname is before it.
+std::vector<std::string> NameWords(const std::string& bytes) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = std::min(bytes.find(' ', at), bytes.size());
+        if (end > at) {
+            if (!words.empty() && IsLowerCase(bytes[at])) {
+                break;
+            }
+            words.push_back(bytes.substr(at, end - at));
+        }
+        at = end + 1;
     }
-    CleanedDescription cleaned = CleanDescription(name);
-    const std::size_t room = static_cast<std::size_t>(phonebook::MaxDescriptionLength) - 1 -
-                             std::min<std::size_t>(cleanedKind.bytes.size(), 8);
-    if (cleaned.bytes.size() > room) {
-        cleaned.bytes = TrimmedBlanks(cleaned.bytes.substr(0, room));
-        cleaned.flags |= DescriptionCut;
+    return words;
+}
+
+// A person's name and its kind in 16 bytes, keeping what a user looks the
+// person up by: the middle names go first, then the first name becomes its
+// initial, then the first name goes; the surname is kept whole whenever it
+// fits alone, even at the cost of the kind's end. Nullopt where the surname
+// alone is too long, and the name is cut as any other.
+std::optional<std::string> FittedPersonName(const std::string& name, const std::string& suffix,
+                                            std::size_t suffixRoom) {
+    const std::size_t max = static_cast<std::size_t>(phonebook::MaxDescriptionLength);
+    const std::vector<std::string> words = NameWords(name);
+    if (words.size() < 2) {
+        return std::nullopt;
     }
+    const std::string& first = words.front();
+    const std::string& surname = words.back();
+    const std::string candidates[] = {
+        first + ' ' + surname,
+        first.substr(0, 1) + ". " + surname,
+        surname,
+    };
+    for (const std::string& candidate : candidates) {
+        if (candidate.size() + suffixRoom <= max) {
+            return candidate + suffix;
+        }
+    }
+    if (surname.size() > max) {
+        return std::nullopt;
+    }
+    return TrimmedBlanks(surname + suffix.substr(0, max - surname.size()));
+}
+
+}  // namespace
+
+CleanedDescription CleanDescription(const std::string& name, const std::string& kind,
+                                    NameShape shape, std::size_t widestKind) {
+    const std::string cleanedKind = CleanDescription(kind).bytes.substr(0, kMaxKindBytes);
+    CleanedDescription cleaned = CleanedText(name);
     if (cleaned.bytes.empty()) {
+        cleaned.flags |= DescriptionEmpty;
         return cleaned;  // a kind alone says nothing of whose number it is
     }
-    cleaned.bytes += ' ';
-    cleaned.bytes += cleanedKind.bytes.substr(0, 8);
-    cleaned.flags |= cleanedKind.flags & DescriptionCharactersReplaced;
+    const std::string suffix = cleanedKind.empty() ? "" : " " + cleanedKind;
+
+    if (!cleanedKind.empty()) {
+        cleaned.flags |= CleanDescription(kind).flags & DescriptionCharactersReplaced;
+    }
+    const std::size_t max = static_cast<std::size_t>(phonebook::MaxDescriptionLength);
+    // The name takes one form in all the rows of its contact: the one that
+    // leaves room for the widest of their kinds.
+    const std::size_t widest = std::min(std::max(widestKind, cleanedKind.size()), kMaxKindBytes);
+    const std::size_t suffixRoom = widest == 0 ? 0 : widest + 1;
+    if (cleaned.bytes.size() + suffixRoom <= max) {
+        cleaned.bytes += suffix;
+        return cleaned;
+    }
+    cleaned.flags |= DescriptionCut;
+    if (shape == NameShape::Person) {
+        if (auto fitted = FittedPersonName(cleaned.bytes, suffix, suffixRoom)) {
+            cleaned.bytes = std::move(*fitted);
+            return cleaned;
+        }
+    }
+    cleaned.bytes = TrimmedBlanks(cleaned.bytes.substr(0, max - suffixRoom));
+    cleaned.bytes += suffix;
     return cleaned;
 }
 
 CleanedDescription CleanDescription(const std::string& text) {
+    CleanedDescription cleaned = CleanedText(text);
+    if (cleaned.bytes.size() > static_cast<std::size_t>(phonebook::MaxDescriptionLength)) {
+        cleaned.bytes = TrimmedBlanks(cleaned.bytes.substr(0, phonebook::MaxDescriptionLength));
+        cleaned.flags |= DescriptionCut;
+    }
+    if (cleaned.bytes.empty()) {
+        cleaned.flags |= DescriptionEmpty;
+    }
+    return cleaned;
+}
+
+namespace {
+
+CleanedDescription CleanedText(const std::string& text) {
     CleanedDescription cleaned;
     std::string bytes;
     for (std::size_t i = 0; i < text.size();) {
@@ -227,16 +319,10 @@ CleanedDescription CleanDescription(const std::string& text) {
             ++i;
         }
     }
-    bytes = TrimmedBlanks(bytes);
-    if (bytes.size() > static_cast<std::size_t>(phonebook::MaxDescriptionLength)) {
-        bytes = TrimmedBlanks(bytes.substr(0, phonebook::MaxDescriptionLength));
-        cleaned.flags |= DescriptionCut;
-    }
-    if (bytes.empty()) {
-        cleaned.flags |= DescriptionEmpty;
-    }
-    cleaned.bytes = bytes;
+    cleaned.bytes = TrimmedBlanks(bytes);
     return cleaned;
 }
+
+}  // namespace
 
 }  // namespace contacts

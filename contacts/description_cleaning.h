@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "contacts/import_source.h"
 
 namespace contacts {
 
@@ -21,8 +24,17 @@ struct CleanedDescription {
 // (and the blanks at its new end go) and flagged. An empty result is
 // flagged as well.
 CleanedDescription CleanDescription(const std::string& text);
-// The same for a name followed by a blank and a kind ("kom."): the name is
-// cut, where it must be, so that the kind still fits in the 16 characters.
-CleanedDescription CleanDescription(const std::string& name, const std::string& kind);
+// The same for a name followed by a blank and a kind ("kom."), empty for a
+// contact of one number. Where the two are longer than 16 characters, a
+// person's name ("Imię [Drugie] Nazwisko") keeps what identifies the person:
+// without the middle names, then with the first name's initial ("M. Wójcik",
+// "G. Dąbrowski kom."), then the surname alone, which stays whole whenever
+// it fits alone; only then is the name cut. An organisation's name is cut
+// at its end, so that the kind still fits. `widestKind` is the length of
+// the widest kind among the contact's rows, so that the name takes the same
+// form in each of them.
+CleanedDescription CleanDescription(const std::string& name, const std::string& kind,
+                                    NameShape shape = NameShape::Person,
+                                    std::size_t widestKind = 0);
 
 }  // namespace contacts

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/export_writers.h"
 
+#include <vector>
+
+#include "contacts/spreadsheet_file.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/utf8.h"
 #include "phonebook/windows1250.h"
@@ -96,6 +99,20 @@ std::string FormatCsvExport(const PhoneBookTable& table, bool includeEmptySlots)
     return content;
 }
 
+std::string FormatXlsxExport(const PhoneBookTable& table, bool includeEmptySlots) {
+    std::vector<std::vector<SheetCell>> rows;
+    rows.push_back({{"Pozycja"}, {"Opis numeru"}, {"Nr telefonu"}});
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        if (!includeEmptySlots && !Filled(table, p)) {
+            continue;
+        }
+        rows.push_back({{std::to_string(p), true},
+                        {phonebook::windows1250::ToUtf8(table.GetSlotDescription(p))},
+                        {phonebook::windows1250::ToUtf8(table.GetSlotNumber(p))}});
+    }
+    return XlsxWorkbook("Tabela", rows);
+}
+
 std::string FormatVCardExport(const PhoneBookTable& table) {
     std::string content;
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
@@ -122,6 +139,11 @@ std::string FormatVCardExport(const PhoneBookTable& table) {
 void WriteCsvExport(const PhoneBookTable& table, const std::string& path, bool includeEmptySlots,
                     const storage::FileWriteCalls& calls) {
     storage::WriteExportFile(path, FormatCsvExport(table, includeEmptySlots), "", calls);
+}
+
+void WriteXlsxExport(const PhoneBookTable& table, const std::string& path, bool includeEmptySlots,
+                     const storage::FileWriteCalls& calls) {
+    storage::WriteExportFile(path, FormatXlsxExport(table, includeEmptySlots), "", calls);
 }
 
 void WriteVCardExport(const PhoneBookTable& table, const std::string& path,

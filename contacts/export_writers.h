@@ -21,6 +21,11 @@ inline constexpr char CsvExportHeader[] = "Pozycja;Opis numeru;Nr telefonu";
 // end is quoted, its quotes doubled.
 std::string FormatCsvExport(const phonebook::PhoneBookTable& table, bool includeEmptySlots);
 
+// The spreadsheet export (.xlsx): the CSV export's rows in one sheet, the
+// position a number and the description and the number texts, so that a
+// spreadsheet shows them exactly as the slots hold them.
+std::string FormatXlsxExport(const phonebook::PhoneBookTable& table, bool includeEmptySlots);
+
 // The vCard export: one vCard 3.0 per filled slot, UTF-8, CR LF: FN and N of
 // the description, TEL of the number, and the position in a NOTE. Lines
 // longer than 75 bytes are folded.
@@ -32,6 +37,9 @@ std::string FormatVCardExport(const phonebook::PhoneBookTable& table);
 void WriteCsvExport(const phonebook::PhoneBookTable& table, const std::string& path,
                     bool includeEmptySlots,
                     const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
+void WriteXlsxExport(const phonebook::PhoneBookTable& table, const std::string& path,
+                     bool includeEmptySlots,
+                     const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
 void WriteVCardExport(const phonebook::PhoneBookTable& table, const std::string& path,
                       const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
 

@@ -2,12 +2,17 @@
 #include "contacts/import_plan.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "contacts/description_cleaning.h"
 #include "contacts/number_cleaning.h"
+#include "phonebook/entry_editor.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/polish_plural.h"
+#include "phonebook/single_line_text.h"
 #include "phonebook/slot_limits.h"
+#include "phonebook/windows1250.h"
 
 namespace contacts {
 namespace {
@@ -18,11 +23,28 @@ bool SlotEmpty(const phonebook::PhoneBookTable& table, int p) {
     return table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty();
 }
 
+std::size_t TrimmedLength(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(' ');
+    return begin == std::string::npos ? 0 : text.find_last_not_of(' ') - begin + 1;
+}
+
 // A row of this program's own export keeps its number as it stands: it is
 // what the slot held, and the country-code rules would change it.
-PlanRow Cleaned(SourceRow source) {
+PlanRow Cleaned(SourceRow source, std::size_t widestKind) {
     PlanRow row;
-    const CleanedDescription description = CleanDescription(source.description, source.kind);
+    CleanedDescription description =
+        CleanDescription(source.description, source.kind, source.shape, widestKind);
+    if (source.position) {
+        // What the slot held comes back as it was, blanks at its ends too.
+        const std::string held = phonebook::windows1250::FromUtf8(source.description);
+        if (held.size() <= static_cast<std::size_t>(phonebook::MaxDescriptionLength) &&
+            phonebook::windows1250::ToUtf8(held) == source.description &&
+            std::none_of(held.begin(), held.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20; }) &&
+            TrimmedLength(held) > 0) {
+            description = {held, 0};
+        }
+    }
     row.description = description.bytes;
     row.flags = description.flags;
     if (source.position && !source.number.empty() && phonebook::AllDecimalDigits(source.number)) {
@@ -58,8 +80,8 @@ std::string FlagsText(unsigned flags) {
         {DescriptionCut, "opis skrócony do 16 znaków"},
         {NumberCountryCodeChanged, "zmieniony numer kierunkowy"},
         {DescriptionEmpty, "brak opisu"},
-        {NumberEmpty, "brak numeru"},
-        {NumberHasLetters, "numer zawiera litery lub inne znaki"},
+        {NumberEmpty, "brak numeru telefonu"},
+        {NumberHasLetters, "numer z literami lub innymi znakami"},
         {NumberHasExtension, "numer z numerem wewnętrznym"},
         {NumberTooLong, "numer dłuższy niż 16 cyfr"},
     };
@@ -81,11 +103,33 @@ ImportPlan::ImportPlan(const phonebook::PhoneBookTable& table, std::vector<Sourc
         m_slotFree[static_cast<std::size_t>(p)] = SlotEmpty(table, p);
     }
     m_rows.reserve(rows.size());
-    for (SourceRow& row : rows) {
-        m_rows.push_back(Cleaned(std::move(row)));
+    // The rows of one contact come together; each is cleaned knowing the
+    // widest kind among them.
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t end = first;
+        std::size_t widestKind = 0;
+        for (; end < rows.size() && rows[end].contact == rows[first].contact; ++end) {
+            widestKind = std::max(widestKind, CleanDescription(rows[end].kind).bytes.size());
+        }
+        for (; first < end; ++first) {
+            m_rows.push_back(Cleaned(std::move(rows[first]), widestKind));
+        }
+    }
+    std::unordered_map<std::string, int> numbers;
+    for (int p = SlotCount - 1; p >= 0; --p) {
+        if (!table.GetSlotNumber(p).empty()) {
+            numbers[table.GetSlotNumber(p)] = p;
+        }
+    }
+    for (PlanRow& row : m_rows) {
+        const auto found = numbers.find(row.number);
+        if (row.Storable() && !row.number.empty() && found != numbers.end()) {
+            row.alreadyInTable = found->second;
+        }
     }
     m_placement.mode = Placement::Mode::FreeSlotsFrom;
     m_placement.from = FirstFreePosition().value_or(0);
+    TickRowsInTable();
     Place();
 }
 
@@ -101,7 +145,31 @@ std::optional<int> ImportPlan::FirstFreePosition() const {
 void ImportPlan::SetPlacement(const Placement& placement) {
     m_placement = placement;
     m_placement.from = std::clamp(placement.from, 0, phonebook::LastPosition);
+    TickRowsInTable();
     Place();
+}
+
+bool ImportPlan::SetDescription(std::size_t row, const std::string& description) {
+    if (row >= m_rows.size() || !m_rows[row].Storable()) {
+        return false;
+    }
+    const std::string text = phonebook::TrimEntryText(phonebook::SingleLineText(description));
+    if (text.empty() ||
+        phonebook::CheckSlot(text, "") == phonebook::SlotFault::DescriptionTooLong) {
+        return false;
+    }
+    m_rows[row].description = text;
+    // What the cleaning did to the file's text no longer applies.
+    m_rows[row].flags &= ~static_cast<unsigned>(DescriptionCut | DescriptionCharactersReplaced);
+    return true;
+}
+
+void ImportPlan::TickRowsInTable() {
+    for (PlanRow& row : m_rows) {
+        if (row.alreadyInTable && !row.tickedByUser) {
+            row.leftOut = m_placement.mode == Placement::Mode::FreeSlotsFrom;
+        }
+    }
 }
 
 bool ImportPlan::SetLeftOut(std::size_t row, bool leftOut) {
@@ -109,6 +177,7 @@ bool ImportPlan::SetLeftOut(std::size_t row, bool leftOut) {
         return false;
     }
     m_rows[row].leftOut = leftOut;
+    m_rows[row].tickedByUser = true;
     Place();
     return true;
 }
@@ -155,6 +224,59 @@ void ImportPlan::Place() {
         row.position = next;
         ++next;
     }
+}
+
+std::string LeftOutReason(const PlanRow& row) {
+    if (row.position) {
+        return "";
+    }
+    if (!row.Storable()) {
+        return FlagsText(row.flags & BlockingFlags);
+    }
+    if (row.leftOut && row.alreadyInTable && !row.tickedByUser) {
+        return "już w tabeli: pozycja " + std::to_string(*row.alreadyInTable);
+    }
+    if (row.leftOut) {
+        return "pominięty na życzenie";
+    }
+    return "brak miejsca w tabeli";
+}
+
+ImportPlan::ContactTally ImportPlan::Tally() const {
+    ContactTally tally;
+    std::size_t i = 0;
+    while (i < m_rows.size()) {
+        const std::size_t contact = m_rows[i].source.contact;
+        bool placed = false;
+        int rows = 0;
+        for (; i < m_rows.size() && m_rows[i].source.contact == contact; ++i) {
+            ++rows;
+            tally.numbers += m_rows[i].source.number.empty() ? 0 : 1;
+            if (m_rows[i].position) {
+                placed = true;
+                ++tally.placedRows;
+            } else {
+                ++tally.leftOutRows;
+            }
+        }
+        ++tally.contacts;
+        (placed ? tally.placedContacts : tally.leftOutContacts) += 1;
+    }
+    return tally;
+}
+
+std::string TallyText(const ImportPlan& plan) {
+    using phonebook::Counted;
+    using phonebook::CountOf;
+    const ImportPlan::ContactTally tally = plan.Tally();
+    std::string text = "Kontakty w pliku: " + std::to_string(tally.contacts) + " (" +
+                       CountOf(tally.numbers, Counted::Number) +
+                       "). Do tabeli trafi: " + CountOf(tally.placedContacts, Counted::Contact) +
+                       " (" + CountOf(tally.placedRows, Counted::Slot) + ").";
+    if (tally.leftOutContacts > 0) {
+        text += " Pominięte w całości: " + CountOf(tally.leftOutContacts, Counted::Contact) + ".";
+    }
+    return text;
 }
 
 std::vector<std::size_t> ImportPlan::RowsThatDoNotFit() const {

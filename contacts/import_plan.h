@@ -53,9 +53,21 @@ struct PlanRow {
     bool leftOut = false;
     // The slot it goes to; empty when it is left out or does not fit.
     std::optional<int> position;
+    // The slot of the table that already holds its number, when the plan
+    // was made; such a row is left out unless the user ticks it in, so that
+    // importing a file twice adds nothing.
+    std::optional<int> alreadyInTable;
+    // The user has set the tick, which the plan then never changes.
+    bool tickedByUser = false;
 
     bool Storable() const { return (flags & BlockingFlags) == 0; }
 };
+
+// Why a row goes into no slot: what keeps it from being stored ("brak
+// numeru telefonu", "numer z literami lub innymi znakami"), its number
+// being in the table already ("już w tabeli: pozycja 23"), the user's tick,
+// or "brak miejsca w tabeli"; the empty text for a row that is placed.
+std::string LeftOutReason(const PlanRow& row);
 
 // Where the rows go.
 struct Placement {
@@ -74,6 +86,12 @@ struct Placement {
 // The import's preview: every row of the file with what it becomes, and
 // where it goes in the table as it stood when the plan was made. Nothing in
 // the table changes until Apply.
+class ImportPlan;
+
+// The tally as one Polish sentence: "Kontakty w pliku: 3 (4 numery). Do
+// tabeli trafią: 2 kontakty (3 numery). Pominięto: 1 kontakt (1 numer)."
+std::string TallyText(const ImportPlan& plan);
+
 class ImportPlan {
 public:
     // Cleans every row and places them into the free slots from the first
@@ -86,15 +104,38 @@ public:
     std::optional<int> FirstFreePosition() const;
 
     // Places the rows anew. `from` outside 0..127 is taken as 0 or 127.
+    // Rows whose number the table holds are left out when the rows go into
+    // its free slots, and not when they replace it (unless the user ticked
+    // them).
     void SetPlacement(const Placement& placement);
     // The tick of a row; false (and nothing changes) for a row that cannot
     // be stored or an index beyond the rows.
     bool SetLeftOut(std::size_t row, bool leftOut);
 
+    // The description of a row as the user writes it in the preview
+    // (Windows-1250 bytes), under the editor's rules: line breaks become
+    // blanks, the ends are trimmed, and it must be 1 to 16 characters. False,
+    // and nothing changes, for a text that breaks them, a row that cannot be
+    // stored or an index beyond the rows.
+    bool SetDescription(std::size_t row, const std::string& description);
+
     // The rows, not left out, that find no slot; in the file's order.
     std::vector<std::size_t> RowsThatDoNotFit() const;
     // How many rows get a slot.
     int PlacedCount() const;
+
+    // The file's contacts (a contact brings a row for each of its numbers,
+    // or one row without a number) and where they went: every contact is
+    // either placed, with at least one of its numbers, or left out whole.
+    struct ContactTally {
+        int contacts = 0;
+        int numbers = 0;  // rows with a number
+        int placedContacts = 0;
+        int placedRows = 0;
+        int leftOutContacts = 0;
+        int leftOutRows = 0;
+    };
+    ContactTally Tally() const;
 
     // Stores the placed rows as the editor does: MarkSlotChanged, then the
     // description, then the number. With ReplaceTable every other slot that
@@ -104,6 +145,7 @@ public:
 
 private:
     void Place();
+    void TickRowsInTable();
 
     std::vector<PlanRow> m_rows;
     Placement m_placement;

@@ -8,7 +8,12 @@
 #include "contacts/csv_contacts.h"
 #include "contacts/csv_reader.h"
 #include "contacts/reading_progress.h"
+#include "contacts/spreadsheet_file.h"
 #include "contacts/vcard_reader.h"
+#include "phonebook/phone_book_table.h"
+#include "phonebook/slot_limits.h"
+#include "phonebook/windows1250.h"
+#include "storage/data_file.h"
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
 #include "storage/system_error.h"
@@ -21,6 +26,40 @@ const char kEmpty[] = "Plik jest pusty";
 const char kNotContacts[] =
     "To nie jest plik kontaktów\n(oczekiwano wizytówek vCard albo pliku CSV)";
 const char kNoNumbers[] = "W pliku nie ma żadnego numeru telefonu";
+const char kNoWorkbookTable[] =
+    "W arkuszu nie ma tabeli eksportu tego programu\n"
+    "(kolumny Pozycja, Opis numeru, Nr telefonu)";
+
+// The data file's format: 256 lines, each ended by CR LF, a description
+// and then a number of digits for each slot; nothing after them but the
+// end-of-data mark.
+bool LooksLikeTableFile(const std::string& bytes) {
+    constexpr std::size_t kLines = 2 * phonebook::PhoneBookTable::SlotCount;
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos || end - at > 64) {
+            return false;
+        }
+        const std::string_view text(bytes.data() + at, end - at);
+        const bool numberLine = line % 2 == 1;
+        for (char c : text) {
+            if (numberLine ? !phonebook::IsDecimalDigit(c) : c == '\r' || c == '\n') {
+                return false;
+            }
+        }
+        at = end + 2;
+    }
+    return at == bytes.size() || bytes.substr(at) == "\x1A";
+}
+
+// Contacts without numbers are rows too; a file of nothing else (or of
+// this program's export of empty slots) is no import.
+bool HasNumber(const std::vector<SourceRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const SourceRow& row) {
+        return !row.number.empty() || row.position.has_value();
+    });
+}
 
 // Whether the text holds bytes that no text file of contacts holds: zeros
 // and other control characters beside tabs and line ends, which tell a
@@ -50,6 +89,34 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
     if (bytes.size() > MaxImportFileSize) {
         throw ImportError(kTooBig);
     }
+    if (LooksLikeTableFile(bytes)) {
+        ImportSource source;
+        source.format = SourceFormat::TableFile;
+        phonebook::PhoneBookTable table;
+        storage::LoadTableBytes(table, bytes, "");
+        for (int p = 0; p < phonebook::PhoneBookTable::SlotCount; ++p) {
+            if (table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty()) {
+                continue;
+            }
+            SourceRow row{phonebook::windows1250::ToUtf8(table.GetSlotDescription(p)),
+                          table.GetSlotNumber(p), p, ""};
+            row.contact = source.rows.size();
+            row.shape = NameShape::Text;
+            source.rows.push_back(std::move(row));
+        }
+        if (source.rows.empty()) {
+            throw ImportError("Tabela w pliku jest pusta");
+        }
+        return source;
+    }
+    if (LooksLikeWorkbook(bytes)) {
+        // This program's spreadsheet export: its sheet read as a table.
+        ImportSource source = CsvSource(ReadWorkbookRows(bytes));
+        if (source.format != SourceFormat::OwnCsv || !HasNumber(source.rows)) {
+            throw ImportError(kNoWorkbookTable);
+        }
+        return source;
+    }
     std::string text = TextAsUtf8(bytes);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         throw ImportError(kEmpty);
@@ -74,7 +141,7 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
         const std::string& cards = utf16 ? text : bytes;
         source.rows = ReadVCardRows(bom == 0 || utf16 ? cards : bytes.substr(bom),
                                     ReadingProgress(hook, from, total - from, total, cards.size()));
-        if (source.rows.empty()) {
+        if (!HasNumber(source.rows)) {
             throw ImportError(kNoNumbers);
         }
         return source;
@@ -85,7 +152,7 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
         if (source.records.empty() || source.columnNames.size() < 2) {
             throw ImportError(kNotContacts);
         }
-    } else if (source.rows.empty()) {
+    } else if (!HasNumber(source.rows)) {
         throw ImportError(kNoNumbers);
     }
     return source;
@@ -144,6 +211,8 @@ std::vector<SourceRow> RowsFromColumns(const ImportSource& source, int descripti
                        : std::string();
         };
         SourceRow row{KeptName(cell(descriptionColumn)), cell(numberColumn), std::nullopt, ""};
+        row.contact = rows.size();
+        row.shape = NameShape::Text;
         if (!row.description.empty() || !row.number.empty()) {
             rows.push_back(std::move(row));
         }
@@ -188,8 +257,16 @@ std::string SourceFormatName(SourceFormat format) {
             return "CSV (Kontakty Google)";
         case SourceFormat::OutlookCsv:
             return "CSV (Outlook)";
+        case SourceFormat::ThunderbirdCsv:
+            return "CSV (Thunderbird)";
+        case SourceFormat::YahooCsv:
+            return "CSV (Yahoo)";
+        case SourceFormat::HeaderCsv:
+            return "CSV (kolumny według nagłówka)";
         case SourceFormat::OwnCsv:
             return "CSV (eksport programu)";
+        case SourceFormat::TableFile:
+            return "tabela programu (format dane.dat)";
         case SourceFormat::OtherCsv:
             return "CSV";
     }

@@ -37,6 +37,12 @@ std::string KeptName(std::string name);
 // characters, "…" after a text that goes on.
 std::string ShownText(const std::string& text, std::size_t characters = 60);
 
+// What a row's name is: a person's, whose words are given names and a
+// surname last ("Jan Maria Kowalski"), or a text whose words are kept in
+// their order: an organisation's name, or a description of the user's own
+// table.
+enum class NameShape { Person, Text };
+
 // One row that a file brings: a name and one of its numbers, as the file
 // gives them. A contact with several numbers brings one row for each, with
 // the kind of the number ("kom."), which the description carries after the
@@ -50,20 +56,30 @@ struct SourceRow {
     std::optional<int> position;
     // UTF-8, empty when the contact has one number only.
     std::string kind{};
+    // Which contact of the file it belongs to, from 0: the rows of one
+    // contact share it. A contact without a number brings one row with an
+    // empty number, so that it is counted and shown as left out.
+    std::size_t contact{};
+    NameShape shape{};
 
     bool operator==(const SourceRow& other) const {
         return description == other.description && number == other.number &&
-               position == other.position && kind == other.kind;
+               position == other.position && kind == other.kind && contact == other.contact &&
+               shape == other.shape;
     }
 };
 
 // What a contacts file was recognised as.
 enum class SourceFormat {
-    VCard,       // .vcf: vCard 2.1, 3.0 or 4.0
-    GoogleCsv,   // Google Contacts' export
-    OutlookCsv,  // Outlook's export (English or Polish headers)
-    OwnCsv,      // this program's "Pozycja;Opis numeru;Nr telefonu"
-    OtherCsv,    // any other table: the user picks the two columns
+    VCard,           // .vcf: vCard 2.1, 3.0 or 4.0
+    GoogleCsv,       // Google Contacts' export
+    OutlookCsv,      // Outlook's export (English or Polish headers)
+    ThunderbirdCsv,  // Thunderbird's address book (English or Polish headers)
+    YahooCsv,        // Yahoo's export
+    HeaderCsv,       // any other export whose header names the name and phone columns
+    OwnCsv,          // this program's "Pozycja;Opis numeru;Nr telefonu", or its XLSX
+    TableFile,       // a table in the data file's format: a copy, a table from another PC
+    OtherCsv,        // any other table: the user picks the two columns
 };
 
 // A contacts file as read, before anything is cleaned for the table.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "contacts/contact_rows.h"
 #include "contacts/text_encoding.h"
@@ -122,7 +124,8 @@ NumberKind StrongerKind(NumberKind a, NumberKind b) {
 // A content line with what the reader needs of its parameters, however many
 // it has: a line of a million parameters keeps no list of them.
 struct ContentLine {
-    std::string name;  // upper case, group gone
+    std::string name;   // upper case, group gone
+    std::string group;  // upper case: "ITEM1" of "item1.TEL"
     // ENCODING=QUOTED-PRINTABLE or BASE64, or vCard 2.1's bare ones.
     bool quotedPrintable = false;
     bool binary = false;
@@ -163,6 +166,9 @@ std::optional<ContentLine> ParseContentLine(std::string_view line) {
     const std::string_view name = line.substr(0, i);
     const std::size_t dot = name.rfind('.');
     content.name = Upper(TrimmedView(dot == std::string_view::npos ? name : name.substr(dot + 1)));
+    if (dot != std::string_view::npos) {
+        content.group = Upper(TrimmedView(name.substr(0, dot)));
+    }
     std::string text;
     while (i < line.size() && line[i] == ';') {
         ++i;
@@ -270,9 +276,31 @@ struct Card {
     std::string structuredName;
     std::string organisation;
     std::vector<ContactNumber> numbers;
+    // The group of each number ("ITEM1"), empty for none; Apple Contacts
+    // and iCloud name a number's kind in an X-ABLABEL of its group.
+    std::vector<std::string> numberGroups;
+    std::vector<std::pair<std::string, NumberKind>> groupKinds;
+    // vCard 4.0's KIND:org, Apple's X-ABShowAs:COMPANY.
+    bool organisationCard = false;
     std::optional<int> position;
     std::size_t line = 0;  // where it begins
 };
+
+// Apple's labels ("_$!<Mobile>!$_", "_$!<HomeFAX>!$_", "iPhone", or the
+// user's own "Komórka") give the kind of the numbers of their group, where
+// the TEL's own TYPEs said none.
+void ApplyGroupKinds(Card& card) {
+    for (std::size_t i = 0; i < card.numbers.size(); ++i) {
+        if (card.numberGroups[i].empty() || card.numbers[i].kind != NumberKind::Other) {
+            continue;
+        }
+        for (const auto& [group, kind] : card.groupKinds) {
+            if (group == card.numberGroups[i]) {
+                card.numbers[i].kind = kind;
+            }
+        }
+    }
+}
 
 // How a card's values are read where they name no CHARSET of their own.
 struct FileEncoding {
@@ -303,6 +331,15 @@ void TakeLine(Card& card, const ContentLine& line, FileEncoding file) {
                 throw TooManyNumbers("Wizytówka z wiersza " + std::to_string(card.line));
             }
             card.numbers.push_back({number, line.kind});
+            card.numberGroups.push_back(line.group);
+        }
+    } else if (line.name == "KIND" || line.name == "X-ABSHOWAS") {
+        const std::string value = Upper(Trimmed(line.value));
+        card.organisationCard = value == "ORG" || value == "COMPANY";
+    } else if (line.name == "X-ABLABEL" && !line.group.empty()) {
+        if (card.groupKinds.size() < MaxContactNumbers) {
+            card.groupKinds.emplace_back(line.group,
+                                         KindOfLabel(Trimmed(Unescaped(DecodedValue(line, file)))));
         }
     } else if (line.name == kPositionProperty) {
         const std::string value = Trimmed(line.value);
@@ -313,14 +350,18 @@ void TakeLine(Card& card, const ContentLine& line, FileEncoding file) {
     }
 }
 
-std::string CardName(const Card& card) {
+ContactName CardName(const Card& card) {
     if (!card.formattedName.empty()) {
-        return card.formattedName;
+        // Apple writes a company's card with its name as FN and an empty N.
+        const bool organisation =
+            card.organisationCard ||
+            (card.structuredName.empty() && card.formattedName == card.organisation);
+        return {card.formattedName, organisation ? NameShape::Text : NameShape::Person};
     }
     if (!card.structuredName.empty()) {
-        return card.structuredName;
+        return {card.structuredName, NameShape::Person};
     }
-    return card.organisation;
+    return {card.organisation, NameShape::Text};
 }
 
 bool BeginsCard(std::string_view line) {
@@ -372,7 +413,9 @@ std::vector<SourceRow> ReadVCardRows(const std::string& bytes, ReadingProgress p
             if (card->numbers.empty() && card->position) {
                 // This program's export of a slot without a number.
                 card->numbers.push_back({"", NumberKind::Other});
+                card->numberGroups.emplace_back();
             }
+            ApplyGroupKinds(*card);
             AppendContactRows(rows, CardName(*card), card->numbers, card->position);
             ++cards;
             card.reset();

@@ -28,7 +28,9 @@ inline void CheckImportOf(const std::vector<contacts::SourceRow>& rows) {
                 if (row.description.size() > 16 || row.number.size() > 16 ||
                     !phonebook::AllDecimalDigits(row.number) ||
                     row.description.find_first_of("\r\n\x1a") != std::string::npos ||
-                    (!row.description.empty() &&
+                    // A slot of this program's export comes back as it was,
+                    // a blank at its start too; a contact's name never has one.
+                    (!row.description.empty() && !row.source.position &&
                      static_cast<unsigned char>(row.description[0]) <= ' ')) {
                     std::abort();
                 }

@@ -70,6 +70,8 @@ if [ "$mode" = "--test" ]; then
     # dbus (dbus-run-session, dbus-monitor): a session bus of its own for the
     # check of the run's progress on the task bar.
     packages+=(dbus)
+    # libreoffice-calc-nogui (soffice): the check that Calc shows the spreadsheet export's texts.
+    packages+=(libreoffice-calc-nogui)
 fi
 packages+=("$@")
 missing=()

@@ -750,19 +750,22 @@ int DifferingSlots(const phonebook::PhoneBookTable& a, const phonebook::PhoneBoo
     return differing;
 }
 
-int RestoreCopy(const TableCopy& copy, phonebook::PhoneBookTable& table) {
-    const phonebook::PhoneBookTable restored = ReadCopy(copy);
+int LoadTableInto(const phonebook::PhoneBookTable& from, phonebook::PhoneBookTable& table) {
     int changed = 0;
     for (int p = 0; p < phonebook::SlotCount; ++p) {
-        if (SameSlot(restored, table, p)) {
+        if (SameSlot(from, table, p)) {
             continue;
         }
         table.MarkSlotChanged(p);
-        table.SetSlotDescription(p, restored.GetSlotDescription(p));
-        table.SetSlotNumber(p, restored.GetSlotNumber(p));
+        table.SetSlotDescription(p, from.GetSlotDescription(p));
+        table.SetSlotNumber(p, from.GetSlotNumber(p));
         ++changed;
     }
     return changed;
+}
+
+int RestoreCopy(const TableCopy& copy, phonebook::PhoneBookTable& table) {
+    return LoadTableInto(ReadCopy(copy), table);
 }
 
 void SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& copies,

@@ -147,6 +147,10 @@ bool SameSlot(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTabl
 // The slots that differ between the two: those that a restore would write.
 int DifferingSlots(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b);
 
+// Writes `from` into the table: every slot whose texts differ is written
+// and marked changed. Gives how many slots changed.
+int LoadTableInto(const phonebook::PhoneBookTable& from, phonebook::PhoneBookTable& table);
+
 // Loads a copy into the table: every slot whose texts differ from the copy's
 // is written and marked changed. Gives how many slots changed. The copy is
 // read whole first: a copy that cannot be read raises InOutError and leaves

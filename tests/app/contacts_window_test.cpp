@@ -316,6 +316,66 @@ TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) 
     EXPECT_TRUE(Copies().empty());
 }
 
+TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
+    Store("0", "Dom", "221234567");
+    Store("1", "Stary", "600");
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z);
+    boxes.shown.clear();
+    const std::string savedFile = DataFile();
+    PhoneBookTable other;
+    other.SetSlotDescription(0, "Dom");
+    other.SetSlotNumber(0, "221234567");
+    other.SetSlotDescription(5,
+                             "\xA3"
+                             "\xF3"
+                             "d\x9F");  // Łódź
+    other.SetSlotNumber(5, "426");
+    storage::WriteTableFile(other, folder.File("pendrive.dat"));
+
+    dialogs.openAnswers.push_back(QString::fromStdString(folder.File("pendrive.dat")));
+    window->Contacts().OpenTableFile->trigger();
+    EXPECT_TRUE(boxes.shown.empty());
+    PhoneBookTable& table = window->Table();
+    EXPECT_EQ(table.GetSlotDescription(1), "");
+    EXPECT_EQ(table.GetSlotDescription(5),
+              "\xA3\xF3"
+              "d\x9F");
+    // The slots that changed are marked.
+    EXPECT_EQ(table.Cell(2, 0), PhoneBookTable::ChangedLabel(1));
+    EXPECT_EQ(table.Cell(6, 0), PhoneBookTable::ChangedLabel(5));
+    EXPECT_EQ(DataFile(), savedFile) << "written only by the next save";
+    EXPECT_EQ(window->UndoStack().undoText(), QStringLiteral("Otwórz tabelę z pliku pendrive.dat"));
+    window->UndoStack().undo();
+    EXPECT_EQ(table.GetSlotDescription(1), "Stary");
+    window->UndoStack().redo();
+
+    dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("druga")));
+    window->Contacts().SaveTableFileAs->trigger();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(ReadFileBytes(folder.File("druga.dat")), storage::FormatTableFile(other));
+    EXPECT_EQ(DataFile(), savedFile) << "the window still saves its own data file";
+    // Never over the data file.
+    dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("dane.dat")));
+    window->Contacts().SaveTableFileAs->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(DataFile(), savedFile);
+    // The next save writes the opened table to the data file.
+    boxes.shown.clear();
+    QTest::keyClick(window->StringGrid1, Qt::Key_Z);
+    EXPECT_EQ(DataFile(), storage::FormatTableFile(other));
+
+    // A file that cannot be read leaves the table as it is, and says why.
+    boxes.shown.clear();
+    dialogs.openAnswers.push_back(QString::fromStdString(folder.File("nie-ma.dat")));
+    window->Contacts().OpenTableFile->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(table.GetSlotDescription(5),
+              "\xA3\xF3"
+              "d\x9F");
+}
+
 TEST_F(ContactsWindowTest, NoExportOrPdfIsWrittenOverTheDataFileOrIntoWhatIsNoFileOfTheUsers) {
     std::filesystem::create_directory(folder.File("sub"));
     std::filesystem::create_directory(folder.File("folder.csv"));
@@ -454,35 +514,37 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Importuj kontakty"));
     // A card of several numbers gives a row for each, its kind kept in the
-    // description at the cost of the name's end.
-    EXPECT_EQ(phone, (std::vector<QString>{QString::fromUtf8("0|Grażyna Żuł kom.|600123456"),
-                                           QString::fromUtf8("1|Grażyna Żuł dom.|221234567"),
+    // description, the first name shortened to its initial to make room.
+    EXPECT_EQ(phone, (std::vector<QString>{QString::fromUtf8("0|G. Żuławska kom.|600123456"),
+                                           QString::fromUtf8("1|G. Żuławska dom.|221234567"),
                                            QStringLiteral("2|Krzysztof Wierzb|501222333"),
-                                           QStringLiteral("3|Bank|801100200")}));
+                                           QStringLiteral("3|Bank|801100200"),
+                                           QStringLiteral("nie do zapisu|Bez numeru|")}));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(window->Table().Cell(1, 0), PhoneBookTable::ChangedLabel(0));
     EXPECT_EQ(DataFile(), emptyFile) << "nothing saved before the user saves";
 
     const std::vector<QString> google = ImportByKeys("google_contacts.csv");
-    ASSERT_EQ(google.size(), 5u);
-    EXPECT_EQ(google[0], QString::fromUtf8("4|Małgorzata kom.|691111222"));
-    EXPECT_EQ(google[1], QString::fromUtf8("5|Małgorzat kom. 2|691111223"));
+    ASSERT_EQ(google.size(), 6u);
+    EXPECT_EQ(google[0], QString::fromUtf8("4|Dąbrowska kom.|691111222"));
+    EXPECT_EQ(google[1], QString::fromUtf8("5|Dąbrowska kom. 2|691111223"));
     EXPECT_TRUE(google[3].startsWith(QString::fromUtf8("nie do zapisu|Piotr Zieliński|")))
         << google[3].toStdString();
     EXPECT_EQ(google[4], QString::fromUtf8("7|Apteka Pod Orłem|124220011"));
+    EXPECT_EQ(google[5], QString::fromUtf8("nie do zapisu|Bez Telefonu|"));
     QTest::keyClick(window->StringGrid1, Qt::Key_Z);
     EXPECT_EQ(boxes.shown, std::vector<Shown>({{Box::Information, SavedMessage}}));
 
     // In Windows-1250: ż BF, Ż AF, ł B3.
     const std::string expected = FileOf({
         // clang-format off
-        "Gra\xBFyna \xAFu\xB3 kom.", "600123456",
-        "Gra\xBFyna \xAFu\xB3 dom.", "221234567",
+        "G. \xAFu\xB3" "awska kom.",  "600123456",
+        "G. \xAFu\xB3" "awska dom.",  "221234567",
         "Krzysztof Wierzb",         "501222333",
         "Bank",                     "801100200",
-        "Ma\xB3gorzata kom.",       "691111222",
-        "Ma\xB3gorzat kom. 2",      "691111223",
-        "Ma\xB3gorzata dom.",       "124112233",
+        "D\xB9" "browska kom.",     "691111222",
+        "D\xB9" "browska kom. 2",   "691111223",
+        "D\xB9" "browska dom.",     "124112233",
         "Apteka Pod Or\xB3" "em",    "124220011",
         // clang-format on
     });

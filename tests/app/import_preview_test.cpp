@@ -4,6 +4,10 @@
 // the column choice of a CSV file of no known kind.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -46,9 +50,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
 
+    // Rows whose descriptions are cut at their end, as a user's own texts
+    // are (a person's name would be shortened by its words).
     static ImportSource VCard(std::vector<SourceRow> rows) {
         ImportSource source;
         source.format = SourceFormat::VCard;
+        for (SourceRow& row : rows) {
+            row.shape = contacts::NameShape::Text;
+        }
         source.rows = std::move(rows);
         return source;
     }
@@ -78,10 +87,10 @@ protected:
 };
 
 TEST_F(ImportPreviewTest, RowsGoIntoTheFreeSlotsFromTheFirstFreeOneAsTheyWillBeStored) {
-    Open(VCard({{"Jan Kowalski kom.", "+48 600 100 200", {}},
-                {"Żaneta Ćwik-Łęcka z Mszczonowa", "(22) 555-01-02", {}},
-                {"Biuro", "600 100 200 wew. 12", {}},
-                {"Anna", "0048 501 000 111", {}}}));
+    Open(VCard({{"Jan Kowalski kom.", "+48 600 100 200", {}, "", 0},
+                {"Żaneta Ćwik-Łęcka z Mszczonowa", "(22) 555-01-02", {}, "", 1},
+                {"Biuro", "600 100 200 wew. 12", {}, "", 2},
+                {"Anna", "0048 501 000 111", {}, "", 3}}));
 
     EXPECT_EQ(dialog->FromPosition->value(), 2);
     EXPECT_TRUE(dialog->IntoFreeSlots->isChecked());
@@ -101,7 +110,9 @@ TEST_F(ImportPreviewTest, RowsGoIntoTheFreeSlotsFromTheFirstFreeOneAsTheyWillBeS
                   Qt::ItemIsUserCheckable,
               Qt::NoItemFlags);
     EXPECT_TRUE(dialog->Summary->text().startsWith(
-        QString::fromUtf8("Wierszy w pliku: 4. Do tabeli trafi: 3, nie do zapisu: 1.")))
+        QString::fromUtf8("Kontakty w pliku: 4 (4 numery). Do tabeli trafi: 3 kontakty "
+                          "(3 pozycje). Pominięte w całości: 1 kontakt. Numery nie do "
+                          "zapisu: 1.")))
         << dialog->Summary->text().toStdString();
     EXPECT_FALSE(dialog->NotFitting->isVisibleTo(dialog.get()));
     EXPECT_TRUE(dialog->ImportButton()->isEnabled());
@@ -128,6 +139,74 @@ TEST_F(ImportPreviewTest, ATickLeavesARowOutAndTheRestMoveUp) {
         Tick(row);
     }
     EXPECT_FALSE(dialog->ImportButton()->isEnabled());
+}
+
+TEST_F(ImportPreviewTest, ANumberInTheTableIsShownAsSuchAndLeftUnticked) {
+    table.SetSlotNumber(23, "600100200");
+    Open(VCard({{"Jan", "+48 600 100 200", {}, "", 0}, {"Ewa", "600100201", {}, "", 1}}));
+    EXPECT_EQ(Positions(),
+              (std::vector<QString>{QString::fromUtf8("pominięty"), QStringLiteral("2")}));
+    EXPECT_EQ(Cell(0, Column::Flags),
+              QString::fromUtf8("zmieniony numer kierunkowy, już w tabeli: pozycja 23"));
+    const QAbstractItemModel* model = dialog->Rows->model();
+    EXPECT_EQ(model->data(model->index(0, Column::LeaveOut), Qt::CheckStateRole).toInt(),
+              Qt::Checked);
+    // Asked for, it goes in all the same.
+    Tick(0);
+    EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(ImportPreviewTest, F2EditsADescriptionOnOneLineOfSixteenCharacters) {
+    Open(VCard({{"Jan Kowalski", "600100200", {}, "", 0}}));
+    dialog->Rows->setFocus();
+    dialog->Rows->setCurrentIndex(dialog->Rows->model()->index(0, Column::Description));
+    QTest::keyClick(dialog->Rows, Qt::Key_F2);
+    auto* edit = dialog->Rows->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(edit->maxLength(), 16);
+    edit->selectAll();
+    edit->insert(QString::fromUtf8("Wujek Żółć z Łodzi i okolic"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("Wujek Żółć z Łod"));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();  // the view takes the text after the key, queued
+    EXPECT_EQ(Cell(0, Column::Description), QString::fromUtf8("Wujek Żółć z Łod"));
+    EXPECT_TRUE(dialog->isVisible()) << "Enter in the edit box takes the text, not the import";
+    PhoneBookTable stored = table;
+    dialog->Plan().Apply(stored);
+    EXPECT_EQ(stored.GetSlotDescription(2), "Wujek \xAF\xF3\xB3\xE6 z \xA3od");
+}
+
+TEST_F(ImportPreviewTest, TheDialogFitsASmallScreenWithItsButtonsInSight) {
+    // A table full but for one slot: the list of rows that do not fit shows too.
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        table.SetSlotNumber(p, "1");
+    }
+    table.SetSlotNumber(7, "");
+    std::vector<SourceRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back({"Osoba " + std::to_string(i),
+                        "600100" + std::to_string(100 + i),
+                        {},
+                        "",
+                        static_cast<std::size_t>(i)});
+    }
+    Open(VCard(rows));
+    ASSERT_TRUE(dialog->NotFitting->isVisible());
+    EXPECT_LE(dialog->minimumSizeHint().width(), 1024);
+    EXPECT_LE(dialog->minimumSizeHint().height(), 600 - 40);  // a title bar and a task bar
+    dialog->resize(1024, 560);
+    QApplication::processEvents();
+    for (QAbstractButton* button : dialog->Buttons->buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        const QRect shown(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog->rect().contains(shown));
+    }
+    // The notes can be widened: the columns are the user's to resize.
+    EXPECT_EQ(dialog->Rows->horizontalHeader()->sectionResizeMode(Column::Flags),
+              QHeaderView::Interactive);
 }
 
 TEST_F(ImportPreviewTest, AChosenPositionOrTheWholeTableAndTheRowsThatDoNotFit) {

@@ -388,7 +388,8 @@ TEST_F(CliProgramTest, TheBashCompletionOffersTheCommandsAndTheirOptions) {
     EXPECT_EQ(complete("programator-cli send --"), "--help\n--port\n--quiet\n");
     EXPECT_EQ(complete("programator-cli import x.vcf --"),
               "--columns\n--from\n--help\n--into\n--replace\n");
-    EXPECT_EQ(complete("programator-cli export --"), "--all\n--csv\n--help\n--vcard\n");
+    EXPECT_EQ(complete("programator-cli export --"),
+              "--all\n--csv\n--dat\n--help\n--vcard\n--xlsx\n");
     EXPECT_EQ(complete("programator-cli check --"), "--help\n");
     EXPECT_EQ(complete("programator-cli send --port co"), "COM1\nCOM2\nCOM3\n");
 }

@@ -137,9 +137,15 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
          cli::FileError,
          "",
          "programator-cli: nie ma pliku nie-ma.vcf\n"},
-        {{"export"}, cli::WrongUsage, "", "podaj jedno z --csv PLIK albo --vcard PLIK"},
+        {{"export"},
+         cli::WrongUsage,
+         "",
+         "podaj jedno z --csv PLIK, --vcard PLIK, --xlsx PLIK albo --dat PLIK"},
         {{"export", "--csv", "a.csv", "--vcard", "a.vcf"}, cli::WrongUsage, "", "podaj jedno"},
-        {{"export", "--vcard", "a.vcf", "--all"}, cli::WrongUsage, "", "--all dotyczy tylko --csv"},
+        {{"export", "--vcard", "a.vcf", "--all"},
+         cli::WrongUsage,
+         "",
+         "--all dotyczy tylko --csv i --xlsx"},
         {{"export", "nie-ma.dat", "--csv", "a.csv"}, cli::FileError, "", "nie ma pliku nie-ma.dat"},
         {{"export", "--csv", "brak-folderu/a.csv"},
          cli::FileError,
@@ -451,6 +457,54 @@ TEST_F(CommandLineTest, TheImportCountsSlotsContactsAndNumbersInPolish) {
         m_err.str().find("Zapisano b.dat: 4 pozycje (w pliku kontaktów 2 kontakty, 4 numery)"),
         std::string::npos)
         << m_err.str();
+}
+
+TEST_F(CommandLineTest, EveryContactLeftOutOfTheImportIsNamedWithItsReason) {
+    WriteFileBytes("ksiazka.csv", ContactFixture("thunderbird_pl_cp1250.csv"));
+    // The extension keeps one contact out whole: the exit code says so.
+    EXPECT_EQ(Run({"import", "ksiazka.csv", "--into", "t.dat"}), cli::Failure);
+    EXPECT_EQ(m_out.str(),
+              "0\tM. Wójcik\t512345678\t(opis skrócony do 16 znaków, zmieniony numer "
+              "kierunkowy)\n"
+              "1\tDąbrowski służb.\t226201122\t(opis skrócony do 16 znaków)\n"
+              "2\tDąbrowski faks\t226201123\t(opis skrócony do 16 znaków)\n"
+              "3\tDąbrowski kom.\t601234567\t(opis skrócony do 16 znaków)\n"
+              "4\tHurtownia Łąka\t0801100200\n");
+    EXPECT_NE(m_err.str().find("pominięto: Zdzisław Kaczmarek 58 555 12 34 wew. 12: numer z "
+                               "numerem wewnętrznym\n"),
+              std::string::npos)
+        << m_err.str();
+    EXPECT_NE(m_err.str().find("Zapisano t.dat: 5 pozycji (w pliku kontaktów 4 kontakty, "
+                               "6 numerów; pominięto w całości 1 kontakt)"),
+              std::string::npos)
+        << m_err.str();
+}
+
+TEST_F(CommandLineTest, TheSpreadsheetExportIsTheTableThatTheImportReadsBack) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"export", "--xlsx", "tabela.xlsx"}), cli::Success);
+    PhoneBookTable table;
+    storage::LoadTable(table);
+    EXPECT_EQ(ReadFileBytes("tabela.xlsx"), contacts::FormatXlsxExport(table, false));
+    EXPECT_EQ(Run({"import", "tabela.xlsx", "--into", "kopia.dat", "--replace"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("kopia.dat"), ReadFileBytes(storage::DataFileName));
+}
+
+TEST_F(CommandLineTest, ATableFileIsWrittenAsAnotherFileAndImportedBackWhole) {
+    storage::WriteTableFile(SmallTable());
+    EXPECT_EQ(Run({"export", "--dat", "pendrive.dat"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("pendrive.dat"), ReadFileBytes(storage::DataFileName));
+    // Never over the data file it was made from.
+    EXPECT_EQ(Run({"export", "--dat", storage::DataFileName}), cli::WrongUsage);
+    // Read back as a table: every slot at its own position.
+    EXPECT_EQ(Run({"import", "pendrive.dat", "--into", "drugi.dat", "--replace"}), cli::Success);
+    EXPECT_EQ(ReadFileBytes("drugi.dat"), ReadFileBytes(storage::DataFileName));
+    const contacts::ImportSource source = contacts::ReadImportFile("pendrive.dat");
+    EXPECT_EQ(source.format, contacts::SourceFormat::TableFile);
+    // A file one line short is no table, nor any contacts file.
+    const std::string bytes = ReadFileBytes("pendrive.dat");
+    EXPECT_THROW(contacts::ReadImportBytes(bytes.substr(0, bytes.size() - 2)),
+                 contacts::ImportError);
 }
 
 TEST_F(CommandLineTest, ComNamesAreTakenInAnyCase) {

@@ -41,10 +41,11 @@ const std::vector<FileCase>& FileCases() {
         {"android_2.1_qp_utf8.vcf",
          SourceFormat::VCard,
          {
-             {"Grażyna Żuł kom.", "600123456", kCut | kCountry},
-             {"Grażyna Żuł dom.", "221234567", kCut},
+             {"G. Żuławska kom.", "600123456", kCut | kCountry},
+             {"G. Żuławska dom.", "221234567", kCut},
              {"Krzysztof Wierzb", "501222333", kCut | kCountry},
-             {"Bank", "801100200", 0},  // no FN, an empty N: the ORG
+             {"Bank", "801100200", 0},         // no FN, an empty N: the ORG
+             {"Bez numeru", "", NumberEmpty},  // counted, and left out
          }},
         {"nokia_2.1_latin2_cp1250.vcf",
          SourceFormat::VCard,
@@ -66,20 +67,22 @@ const std::vector<FileCase>& FileCases() {
         {"addressbook_4.0.vcf",
          SourceFormat::VCard,
          {
-             {"Zofia Wróbe kom.", "512345678", kCut | kCountry},
-             {"Zofia Wró służb.", "48225550100", kCut | NumberHasExtension},
-             {"Zofia Wróbe dom.", "00442079460958", kCut | kCountry},
-             {"Hôtel Orsted AEr", "004533123456", kReplaced | kCut | kCountry},
+             {"Z. Wróbel kom.", "512345678", kCut | kCountry},
+             {"Z. Wróbel służb.", "48225550100", kCut | NumberHasExtension},
+             {"Z. Wróbel dom.", "00442079460958", kCut | kCountry},
+             // A name of one field is taken for a person's: the middle word goes.
+             {"Hôtel AEro", "004533123456", kReplaced | kCut | kCountry},
              {"Taxi Kraków", "19191", kReplaced},
          }},
         {"google_contacts.csv",
          SourceFormat::GoogleCsv,
          {
-             {"Małgorzata kom.", "691111222", kCut | kCountry},
-             {"Małgorzat kom. 2", "691111223", kCut | kCountry},
-             {"Małgorzata dom.", "124112233", kCut},
+             {"Dąbrowska kom.", "691111222", kCut | kCountry},
+             {"Dąbrowska kom. 2", "691111223", kCut | kCountry},
+             {"Dąbrowska dom.", "124112233", kCut},
              {"Piotr Zieliński", "48123456789", NumberHasExtension},
              {"Apteka Pod Orłem", "124220011", kCountry},
+             {"Bez Telefonu", "", NumberEmpty},
          }},
         {"google_contacts_old.csv",
          SourceFormat::GoogleCsv,
@@ -87,10 +90,10 @@ const std::vector<FileCase>& FileCases() {
         {"outlook_pl_utf16.csv",
          SourceFormat::OutlookCsv,
          {
-             {"Bożena Kę służb.", "225556677", kCut},
-             {"Bożena Kęsi faks", "225556678", kCut},
+             {"Kęsicka służb.", "225556677", kCut},
+             {"Kęsicka faks", "225556678", kCut},
              // "Telefon podstawowy" repeats the mobile number: once only.
-             {"Bożena Kęsi kom.", "602333444", kCut},
+             {"Kęsicka kom.", "602333444", kCut},
              {"Tomasz Grześ", "600000001", kCountry},
          }},
         {"outlook_en.csv",
@@ -163,6 +166,140 @@ TEST(ContactFilesTest, ASpreadsheetsTableKeepsItsColumnsForTheUsersChoice) {
     // A column beyond a short record reads as empty; records empty in both
     // columns are left out.
     EXPECT_EQ(RowsFromColumns(source, 7, 9).size(), 0u);
+}
+
+// What the reader takes from a file, before any cleaning: whose name, which
+// number, of what kind, and which contact of the file it belongs to.
+struct ReadRow {
+    std::string name;
+    std::string number;
+    std::string kind;
+    std::size_t contact;
+};
+
+struct ExportCase {
+    const char* fixture;
+    SourceFormat format;
+    std::vector<ReadRow> rows;
+};
+
+TEST(ContactFilesTest, TheExportsOfAddressBooksGiveEveryContactByWhatTheirColumnsMean) {
+    const ExportCase cases[] = {
+        {"thunderbird_en.csv",
+         SourceFormat::ThunderbirdCsv,
+         {
+             {"Anna Wiśniewska", "+48 601 200 300", "", 0},  // a mobile number only
+             {"Marek Lewandowski", "22 555 10 20", "służb.", 1},
+             {"Marek Lewandowski", "22 555 10 21", "dom.", 1},
+             {"Marek Lewandowski", "22 555 10 22", "faks", 1},
+             {"Marek Lewandowski", "600 111 222", "kom.", 1},
+             {"Aleksandra Dąbrowska", "", "", 2},  // only an e-mail
+             {"Piotr Kowalczyk", "22 555 99 00", "", 3},
+         }},
+        {"thunderbird_pl_cp1250.csv",
+         SourceFormat::ThunderbirdCsv,
+         {
+             {"Małgorzata Wójcik", "+48 512 345 678", "", 0},
+             {"Grzegorz Dąbrowski", "(22) 620 11 22", "służb.", 1},
+             {"Grzegorz Dąbrowski", "(22) 620 11 23", "faks", 1},
+             {"Grzegorz Dąbrowski", "601 234 567", "kom.", 1},
+             {"Zdzisław Kaczmarek", "58 555 12 34 wew. 12", "", 2},
+             {"Hurtownia Łąka", "0 801 100 200", "", 3},
+         }},
+        {"outlook_pl_cp1250.csv",
+         SourceFormat::OutlookCsv,
+         {
+             {"Bartłomiej Józef Szczepański", "+48 698 765 432", "", 0},
+             {"Urszula Kołodziej", "+48 22 555 30 40", "służb.", 1},
+             {"Urszula Kołodziej", "+48 22 555 30 41", "dom.", 1},
+             {"Urszula Kołodziej", "+48 505 600 700", "kom.", 1},
+             {"Przychodnia Zdrowie", "(12) 411 22 33", "", 2},
+             {"Jerzy Pawlak", "", "", 3},
+         }},
+        {"yahoo.csv",
+         SourceFormat::YahooCsv,
+         {
+             {"Katarzyna Zielińska", "+48 609 111 222", "", 0},
+             {"Tomasz Adam Mazur", "61 855 12 12", "dom.", 1},
+             {"Tomasz Adam Mazur", "61 855 13 13", "służb.", 1},
+             {"Tomasz Adam Mazur", "+48 602 444 555", "kom.", 1},
+             {"Kuba", "730 100 200", "", 2},
+         }},
+        {"proton.csv",
+         SourceFormat::HeaderCsv,
+         {
+             {"Ewa Kamińska", "+48 721 000 111", "", 0},
+             {"Jan Paweł Nowicki", "+48 22 111 22 33", "tel.", 1},
+             {"Jan Paweł Nowicki", "+48 721 000 222", "kom.", 1},
+             {"Ignacy Wróblewski", "tel. do sekretariatu", "", 2},
+         }},
+        {"spreadsheet_names_pl_cp1250.csv",
+         SourceFormat::HeaderCsv,
+         {
+             {"Stanisław Woźniak", "(22) 611 22 33", "tel.", 0},
+             {"Stanisław Woźniak", "600 700 800", "kom.", 0},
+             {"Halina Krawczyk", "+48 501 502 503", "", 1},
+             {"Ryszard Górski", "61 852 00 11", "", 2},
+             {"Łucja Piątek", "", "", 3},
+         }},
+        {"icloud_3.0.vcf",
+         SourceFormat::VCard,
+         {
+             {"Beata Maria Jabłońska", "+48 600 300 400", "kom.", 0},
+             {"Beata Maria Jabłońska", "+48 22 640 10 10", "służb.", 0},
+             {"Beata Maria Jabłońska", "+48 22 640 10 11", "faks", 0},
+             {"Wojciech Kowalski", "+48 501 111 000", "kom.", 1},
+             {"Wojciech Kowalski", "+48 501 111 001", "kom. 2", 1},
+             {"Wojciech Kowalski", "+48 61 100 20 30", "dom.", 1},
+             {"Apteka Centrum", "+48 58 300 40 50", "", 2},
+             {"Teresa Zając", "", "", 3},
+         }},
+    };
+    for (const ExportCase& file : cases) {
+        SCOPED_TRACE(file.fixture);
+        const ImportSource source = ReadImportBytes(ContactFixture(file.fixture));
+        EXPECT_EQ(source.format, file.format);
+        ASSERT_EQ(source.rows.size(), file.rows.size());
+        for (std::size_t i = 0; i < file.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const SourceRow& row = source.rows[i];
+            EXPECT_EQ(row.description, file.rows[i].name);
+            EXPECT_EQ(row.number, file.rows[i].number);
+            EXPECT_EQ(row.kind, file.rows[i].kind);
+            EXPECT_EQ(row.contact, file.rows[i].contact);
+        }
+    }
+}
+
+TEST(ContactFilesTest, AnOrganisationsNameIsKnownAsSuch) {
+    const struct {
+        const char* fixture;
+        std::size_t row;
+        NameShape shape;
+    } cases[] = {
+        {"icloud_3.0.vcf", 6, NameShape::Text},  // FN the ORG, an empty N
+        {"icloud_3.0.vcf", 0, NameShape::Person},
+        {"outlook_pl_cp1250.csv", 4, NameShape::Text},    // only "Firma"
+        {"outlook_pl_cp1250.csv", 1, NameShape::Person},  // a person of a firm
+        {"android_2.1_qp_utf8.vcf", 3, NameShape::Text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.row));
+        const ImportSource source = ReadImportBytes(ContactFixture(c.fixture));
+        ASSERT_LT(c.row, source.rows.size());
+        EXPECT_EQ(source.rows[c.row].shape, c.shape);
+    }
+    // vCard 4.0 says so in KIND, Apple in X-ABShowAs: the name is cut, not
+    // shortened as a person's.
+    for (const char* line : {"KIND:org", "X-ABShowAs:COMPANY"}) {
+        SCOPED_TRACE(line);
+        const ImportSource source =
+            ReadImportBytes(std::string("BEGIN:VCARD\r\nVERSION:4.0\r\n") + line +
+                            "\r\nFN:Zakład Energetyczny Północ\r\nTEL:991\r\nEND:VCARD\r\n");
+        ASSERT_EQ(source.rows.size(), 1u);
+        const ImportPlan plan(PhoneBookTable(), source.rows);
+        EXPECT_EQ(phonebook::windows1250::ToUtf8(plan.Rows()[0].description), "Zakład Energetyc");
+    }
 }
 
 TEST(ContactFilesTest, FilesThatCannotBeImportedSayWhy) {

@@ -58,27 +58,58 @@ TEST(DescriptionCleaningTest, NamesBecomeWhatASlotHolds) {
     }
 }
 
-TEST(DescriptionCleaningTest, TheKindOfANumberStaysWhenTheNameIsCut) {
+TEST(DescriptionCleaningTest, ANameTooLongKeepsWhatIdentifiesThePerson) {
+    const unsigned cut = DescriptionCut;
     const struct {
         const char* name;
         const char* kind;
+        NameShape shape;
+        std::size_t widestKind;
         const char* stored;
         unsigned flags;
     } cases[] = {
-        {"Jan Kowalski", "kom.", "Jan Kowalsk kom.", DescriptionCut},
-        {"Jan Kowalsk", "kom.", "Jan Kowalsk kom.", 0},
-        {"Ewa", "służb.", "Ewa służb.", 0},
-        {"Ewa Nowak", "kom. 2", "Ewa Nowak kom. 2", 0},
-        {"Jan Kowalski", "", "Jan Kowalski", 0},
+        // Fits: as it is, sixteen characters of Windows-1250 whatever UTF-8 takes.
+        {"Ewa Nowak", "kom. 2", NameShape::Person, 0, "Ewa Nowak kom. 2", 0},
+        {"Ewa", "służb.", NameShape::Person, 0, "Ewa służb.", 0},
+        {"Łucja Świątkówna", "", NameShape::Person, 0, "Łucja Świątkówna", 0},
+        {"Anna Maria Nowak", "", NameShape::Person, 0, "Anna Maria Nowak", 0},
+        // The middle names go first, then the first name becomes its initial.
+        {"Anna Maria Nowak", "kom.", NameShape::Person, 0, "Anna Nowak kom.", cut},
+        {"Bartłomiej Józef Szczepański", "", NameShape::Person, 0, "B. Szczepański", cut},
+        {"Małgorzata Wójcik", "", NameShape::Person, 0, "M. Wójcik", cut},
+        {"Jan Kowalski", "kom.", NameShape::Person, 0, "J. Kowalski kom.", cut},
+        {"Łucja Świątkowska", "", NameShape::Person, 0, "Ł. Świątkowska", cut},
+        // Then the surname alone with the kind.
+        {"Grzegorz Dąbrowski", "kom.", NameShape::Person, 0, "Dąbrowski kom.", cut},
+        {"Zdzisław Kaczmarek", "służb.", NameShape::Person, 0, "Kaczmarek służb.", cut},
+        {"Søren Kierkegaard", "dom.", NameShape::Person, 0, "Kierkegaard dom.",
+         cut | DescriptionCharactersReplaced},
+        // The surname stays whole when it fits alone, at the cost of the kind.
+        {"Marek Lewandowski", "służb.", NameShape::Person, 0, "Lewandowski służ", cut},
+        {"Bartłomiej Szczepankiewicz", "służb.", NameShape::Person, 0, "Szczepankiewicz", cut},
+        // A surname longer than a slot: the name is cut, the kind kept.
+        {"Katarzyna Brzęczyszczykiewicz", "", NameShape::Person, 0, "Katarzyna Brzęcz", cut},
+        {"Krzysztof Wierzbięta-Kołodziej", "kom.", NameShape::Person, 0, "Krzysztof W kom.", cut},
+        // Words in lower case after the first say where the person is from.
+        {"Żaneta Ćwik-Łęcka z Mszczonowa", "", NameShape::Person, 0, "Ż. Ćwik-Łęcka", cut},
+        // One form of the name in all the rows of a contact: the one that
+        // leaves room for the widest of their kinds ("służb.").
+        {"Bożena Kęsicka", "faks", NameShape::Person, 0, "B. Kęsicka faks", cut},
+        {"Bożena Kęsicka", "faks", NameShape::Person, 6, "Kęsicka faks", cut},
+        // An organisation's name, or a description of the user's own, is cut.
+        {"Przychodnia Zdrowie Rodzinne", "", NameShape::Text, 0, "Przychodnia Zdro", cut},
+        {"Hurtownia Łąka Sp. z o.o.", "faks", NameShape::Text, 0, "Hurtownia Ł faks", cut},
+        {"Jan Kowalski", "kom.", NameShape::Text, 0, "Jan Kowalsk kom.", cut},
         // A kind alone would say nothing of whose number it is.
-        {"", "kom.", "", DescriptionEmpty},
-        {"Søren", "dom.", "Soren dom.", DescriptionCharactersReplaced},
+        {"", "kom.", NameShape::Person, 0, "", DescriptionEmpty},
+        {"Søren", "dom.", NameShape::Person, 0, "Soren dom.", DescriptionCharactersReplaced},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CleanedDescription cleaned = CleanDescription(c.name, c.kind);
+        SCOPED_TRACE(std::string(c.name) + " / " + c.kind);
+        const CleanedDescription cleaned = CleanDescription(c.name, c.kind, c.shape, c.widestKind);
         EXPECT_EQ(phonebook::windows1250::ToUtf8(cleaned.bytes), c.stored);
         EXPECT_EQ(cleaned.flags, c.flags) << FlagsText(cleaned.flags);
+        EXPECT_LE(cleaned.bytes.size(), 16u);
     }
 }
 

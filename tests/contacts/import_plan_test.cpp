@@ -9,6 +9,7 @@
 
 #include "contacts/import_plan.h"
 #include "phonebook/phone_book_table.h"
+#include "support/contact_fixtures.h"
 
 namespace {
 
@@ -168,6 +169,119 @@ TEST(ImportPlanTest, ReplacingTheTableEmptiesAndMarksOnlyTheSlotsThatHeldSomethi
         EXPECT_EQ(table.Cell(p + 1, 0), PhoneBookTable::ChangedLabel(p));
     }
     EXPECT_EQ(table.Cell(3, 0), PhoneBookTable::PlainLabel(2));
+}
+
+TEST(ImportPlanTest, EveryContactIsEitherPlacedOrLeftOutWithItsReason) {
+    // Thunderbird's address book: Anna (a mobile), Marek (four numbers),
+    // Aleksandra (an e-mail only), Piotr (a pager); three slots free.
+    std::vector<int> filled;
+    for (int p = 3; p < PhoneBookTable::SlotCount; ++p) {
+        filled.push_back(p);
+    }
+    PhoneBookTable table;
+    for (int p : filled) {
+        table.SetSlotDescription(p, "Było");
+        table.SetSlotNumber(p, "111");
+    }
+    ImportPlan plan(table, ReadImportBytes(ContactFixture("thunderbird_en.csv")).rows);
+    auto reasons = [&plan] {
+        std::vector<std::string> texts;
+        for (const PlanRow& row : plan.Rows()) {
+            texts.push_back(LeftOutReason(row));
+        }
+        return texts;
+    };
+    const std::string noRoom = "brak miejsca w tabeli";
+    EXPECT_EQ(reasons(), (std::vector<std::string>{"", "", "", noRoom, noRoom,
+                                                   "brak numeru telefonu", noRoom}));
+    ImportPlan::ContactTally tally = plan.Tally();
+    EXPECT_EQ(tally.contacts, 4);
+    EXPECT_EQ(tally.numbers, 6);
+    EXPECT_EQ(tally.placedContacts, 2);
+    EXPECT_EQ(tally.placedRows, 3);
+    EXPECT_EQ(tally.leftOutContacts, 2);
+    EXPECT_EQ(tally.leftOutRows, 4);
+    EXPECT_EQ(TallyText(plan),
+              "Kontakty w pliku: 4 (6 numerów). Do tabeli trafi: 2 kontakty "
+              "(3 pozycje). Pominięte w całości: 2 kontakty.");
+
+    // Anna ticked out: Marek takes her slot, and she is left out by the user.
+    ASSERT_TRUE(plan.SetLeftOut(0, true));
+    EXPECT_EQ(reasons(), (std::vector<std::string>{"pominięty na życzenie", "", "", "", noRoom,
+                                                   "brak numeru telefonu", noRoom}));
+    tally = plan.Tally();
+    EXPECT_EQ(tally.placedContacts, 1);
+    EXPECT_EQ(tally.leftOutContacts, 3);
+    EXPECT_EQ(TallyText(plan),
+              "Kontakty w pliku: 4 (6 numerów). Do tabeli trafi: 1 kontakt "
+              "(3 pozycje). Pominięte w całości: 3 kontakty.");
+}
+
+TEST(ImportPlanTest, ANumberAlreadyInTheTableIsLeftOutUntilTheUserTicksItIn) {
+    PhoneBookTable table;
+    table.SetSlotDescription(23, "Jan");
+    table.SetSlotNumber(23, "600100200");
+    table.SetSlotNumber(40, "221234567");
+    ImportPlan plan(table, {{"Jan Kowalski", "+48 600 100 200", std::nullopt, "", 0},
+                            {"Anna", "601 000 000", std::nullopt, "", 1},
+                            {"Biuro", "22 123 45 67", std::nullopt, "", 2}});
+    EXPECT_EQ(plan.Rows()[0].alreadyInTable, 23);
+    EXPECT_EQ(plan.Rows()[2].alreadyInTable, 40);
+    EXPECT_EQ(PositionsOf(plan), (Positions{std::nullopt, 0, std::nullopt}));
+    EXPECT_EQ(LeftOutReason(plan.Rows()[0]), "już w tabeli: pozycja 23");
+    EXPECT_EQ(LeftOutReason(plan.Rows()[2]), "już w tabeli: pozycja 40");
+
+    // Replacing the table, the numbers it held are no reason to leave a row out.
+    plan.SetPlacement({Placement::Mode::ReplaceTable, 0});
+    EXPECT_EQ(PositionsOf(plan), (Positions{0, 1, 2}));
+    plan.SetPlacement({Placement::Mode::FreeSlotsFrom, 0});
+    EXPECT_EQ(PositionsOf(plan), (Positions{std::nullopt, 0, std::nullopt}));
+
+    // Ticked in by the user, the row goes in, whatever the placement.
+    ASSERT_TRUE(plan.SetLeftOut(0, false));
+    EXPECT_EQ(PositionsOf(plan), (Positions{0, 1, std::nullopt}));
+    plan.SetPlacement({Placement::Mode::FreeSlotsFrom, 5});
+    EXPECT_EQ(PositionsOf(plan), (Positions{5, 6, std::nullopt}));
+}
+
+TEST(ImportPlanTest, TheSameFileImportedTwiceAddsNothing) {
+    PhoneBookTable table;
+    const std::vector<SourceRow> rows = ReadImportBytes(ContactFixture("thunderbird_en.csv")).rows;
+    ImportPlan first(table, rows);
+    first.Apply(table);
+    const ImportPlan second(table, rows);
+    EXPECT_EQ(second.PlacedCount(), 0);
+}
+
+TEST(ImportPlanTest, ADescriptionEditedInThePreviewKeepsTheEditorsRules) {
+    const PhoneBookTable table;
+    ImportPlan plan(table, {{"Małgorzata Wójcik-Nowak", "600100200", std::nullopt, "", 0},
+                            {"Biuro", "22 555 11 00 wew. 12", std::nullopt, "", 1}});
+    const struct {
+        const char* typed;  // Windows-1250
+        bool taken;
+        const char* stored;
+    } cases[] = {
+        {"Gosia W\xF3jcik", true, "Gosia W\xF3jcik"},
+        {"  Gosia  ", true, "Gosia"},
+        {"Gosia\r\nW\xF3jcik", true, "Gosia W\xF3jcik"},
+        {"1234567890123456", true, "1234567890123456"},
+        {"12345678901234567", false, "1234567890123456"},
+        {"   ", false, "1234567890123456"},
+        {"", false, "1234567890123456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(plan.SetDescription(0, c.typed), c.taken);
+        EXPECT_EQ(plan.Rows()[0].description, c.stored);
+    }
+    EXPECT_EQ(plan.Rows()[0].flags & DescriptionCut, 0u);
+    // A row that cannot be stored has nothing to edit.
+    EXPECT_FALSE(plan.SetDescription(1, "Biuro 2"));
+    EXPECT_FALSE(plan.SetDescription(2, "Nikt"));
+    PhoneBookTable stored;
+    plan.Apply(stored);
+    EXPECT_EQ(stored.GetSlotDescription(0), "1234567890123456");
 }
 
 TEST(ImportPlanTest, FlagsAreNamedInPolish) {

@@ -22,13 +22,13 @@ FIXTURES = SOURCE_DIR / "tests" / "contacts" / "fixtures"
 # from position 0, the Google rows after them; Piotr's number with an
 # extension is not stored.
 IMPORTED = tables.table({
-    0: (b"Gra\xBFyna \xAFu\xB3 kom.", b"600123456"),
-    1: (b"Gra\xBFyna \xAFu\xB3 dom.", b"221234567"),
+    0: (b"G. \xAFu\xB3awska kom.", b"600123456"),
+    1: (b"G. \xAFu\xB3awska dom.", b"221234567"),
     2: (b"Krzysztof Wierzb", b"501222333"),
     3: (b"Bank", b"801100200"),
-    4: (b"Ma\xB3gorzata kom.", b"691111222"),
-    5: (b"Ma\xB3gorzat kom. 2", b"691111223"),
-    6: (b"Ma\xB3gorzata dom.", b"124112233"),
+    4: (b"D\xB9browska kom.", b"691111222"),
+    5: (b"D\xB9browska kom. 2", b"691111223"),
+    6: (b"D\xB9browska dom.", b"124112233"),
     7: (b"Apteka Pod Or\xB3em", b"124220011"),
 })
 
@@ -130,8 +130,10 @@ def save_pdf(h):
     keys_to(program.main, "ctrl+z")
     keys_to(program.main, "shift+F10")
     time.sleep(1)
-    # "Zapisz jako PDF…" is the fifth entry from the end.
-    keys("Up", "Up", "Up", "Up", "Up", "Return")
+    # "Zapisz jako PDF…" is the sixth entry from the end, before the index's
+    # tick, the submenu of the table files, the two entries of the copies
+    # and "Pomoc".
+    keys("Up", "Up", "Up", "Up", "Up", "Up", "Return")
     dialog = wait_window("^Zapisz jako PDF$", 60)
     expect(dialog is not None, 'no dialog "Zapisz jako PDF"')
     time.sleep(1)
@@ -148,7 +150,7 @@ def save_pdf(h):
     text = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], capture_output=True,
                           text=True).stdout
     expect("Pages:           1" in info and "(A4)" in info, "pdfinfo: " + info)
-    for wanted in ("Programator elektronicznej książki telefonicznej", "Grażyna Żuł kom.",
+    for wanted in ("Programator elektronicznej książki telefonicznej", "G. Żuławska kom.",
                    "Apteka Pod Orłem", "124220011", "Strona 1 z 1"):
         expect(wanted in text, "no %r in the PDF's text" % wanted)
     return "%d bytes, 1 page A4" % pdf.stat().st_size
