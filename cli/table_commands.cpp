@@ -2,6 +2,8 @@
 // The commands on the data file alone: the slot check, the import and the
 // exports, and the list of ports.
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "cli/commands.h"
 #include "contacts/export_writers.h"
@@ -322,14 +324,16 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         plan.SetPlacement(placement);
     }
     bool allStored = true;
+    // The rows stored go out once the file holds them: a script that reads
+    // them takes each for a slot of the saved file.
+    std::ostringstream stored;
     for (const contacts::PlanRow& row : plan.Rows()) {
         if (row.position) {
-            environment.out << *row.position << "\t" << ToUtf8(row.description) << "\t"
-                            << row.number;
+            stored << *row.position << "\t" << ToUtf8(row.description) << "\t" << row.number;
             if (row.flags != 0) {
-                environment.out << "\t(" << contacts::FlagsText(row.flags) << ")";
+                stored << "\t(" << contacts::FlagsText(row.flags) << ")";
             }
-            environment.out << "\n";
+            stored << "\n";
             continue;
         }
         allStored = false;
@@ -356,6 +360,7 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
         TellFileError(environment, error, FileAction::Write, into);
         return FileError;
     }
+    environment.out << stored.str();
     TellCopyFailure(environment);
     const contacts::ImportPlan::ContactTally tally = plan.Tally();
     environment.err << "Zapisano " << EscapedText(into) << ": "

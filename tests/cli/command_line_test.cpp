@@ -228,6 +228,12 @@ TEST_F(CommandLineTest, ImportStoresTheRowsSavesAndKeepsACopyOfTheOldFile) {
     storage::LoadTable(table, "lista.dat");
     EXPECT_EQ(table.GetSlotDescription(0), "Anna");
     EXPECT_EQ(table.GetSlotNumber(0), "600100200");
+
+    // A file that cannot be written: no row is told as stored.
+    EXPECT_EQ(Run({"import", "lista.csv", "--into", "brak/lista.dat", "--columns", "1,3"}),
+              cli::FileError);
+    EXPECT_EQ(m_out.str(), "");
+    EXPECT_NE(m_err.str().find("nie ma folderu brak"), std::string::npos) << m_err.str();
 }
 
 TEST_F(CommandLineTest, AReplaceThatWouldStoreNothingLeavesTheDataFileAsItWas) {
