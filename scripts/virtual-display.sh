@@ -95,3 +95,33 @@ start_virtual_display() {
     echo "$name: $failure" >&2
     exit 1
 }
+
+# Under AddressSanitizer, what the system's libraries of a desktop session do
+# is not held against the program: the X keyboard library copies the
+# keyboard's names with strndup from buffers that the strict string checks
+# take for too short (xkb_x11_keymap_new_from_device), so those checks stay
+# off; and the D-Bus library keeps a buffer to the end, which is no leak of
+# the program's. The suppressions go into the folder WORK.
+#   relax_sanitizers_for_desktop_libraries WORK
+relax_sanitizers_for_desktop_libraries() {
+    [ -n "${ASAN_OPTIONS:-}" ] || return 0
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+    echo "leak:libdbus-1.so" >"$1/leaks.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$1/leaks.supp"
+}
+
+# Waits up to 10 s for the program's main window, started as PID, to be up
+# and framed by the window manager; its X id goes into `window`, empty
+# where it did not come.
+#   wait_for_main_window PID
+wait_for_main_window() {
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --pid "$1" --name "Programator elektronicznej" 2>/dev/null |
+            head -1) || true
+        [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' &&
+            return 0
+        sleep 0.1
+    done
+    window=""
+}

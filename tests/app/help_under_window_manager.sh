@@ -52,14 +52,9 @@ export PATH="$work/stand-in:$PATH"
 unset BROWSER DEFAULT_BROWSER
 
 start_virtual_display help_under_window_manager "$work"
-export QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP= XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' XDG_CONFIG_HOME="$work/config"
 unset WAYLAND_DISPLAY
-# Under AddressSanitizer, as in under_window_manager.sh.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-    echo "leak:libdbus-1.so" >"$work/leaks.supp"
-    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
-fi
+relax_sanitizers_for_desktop_libraries "$work"
 
 # A data file of empty slots, so that no "File not found." box comes up.
 for _ in $(seq 256); do printf '\r\n'; done >"$work/folder/dane.dat"
@@ -67,13 +62,7 @@ before=$(sha256sum <"$work/folder/dane.dat")
 (cd "$work/folder" && exec "$work/bin/programator" "$work/ports") >"$work/window.log" 2>&1 &
 window_pid=$!
 background_pids+=("$window_pid")
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --pid "$window_pid" --name "Programator elektronicznej" 2>/dev/null |
-        head -1) || true
-    [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
-    sleep 0.1
-done
+wait_for_main_window "$window_pid"
 [ -n "$window" ] || fail "the window did not come up"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 1

@@ -55,14 +55,7 @@ mkdir -p "$results" "$work/ports"
 start_virtual_display run_close_under_window_manager "$work"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-# Under AddressSanitizer, as in under_window_manager.sh: the X keyboard
-# library's strndup copies and the D-Bus library's buffer kept to the end are
-# not the program's.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-    echo "leak:libdbus-1.so" >"$work/leaks.supp"
-    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
-fi
+relax_sanitizers_for_desktop_libraries "$work"
 
 dbus-monitor --session "type='signal',interface='com.canonical.Unity.LauncherEntry'" \
     >"$results/launcher-entry.txt" 2>&1 &
@@ -87,13 +80,7 @@ done >"$work/folder/dane.dat"
 (cd "$work/folder" && exec "$program" "$work/ports" 150) >"$results/window.log" 2>&1 &
 window_pid=$!
 background_pids+=("$window_pid")
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --pid "$window_pid" --name "Programator elektronicznej" 2>/dev/null |
-        head -1) || true
-    [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
-    sleep 0.1
-done
+wait_for_main_window "$window_pid"
 [ -n "$window" ] || fail "the window did not come up"
 sleep 1
 

@@ -28,17 +28,7 @@ trap cleanup EXIT
 start_virtual_display under_window_manager "$work"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-# Under AddressSanitizer, what the system's libraries of a desktop session do
-# is not held against the program: the X keyboard library copies the
-# keyboard's names with strndup from buffers that the strict string checks
-# take for too short (xkb_x11_keymap_new_from_device), so those checks stay
-# off; and the D-Bus library keeps a buffer to the end, which is no leak of
-# the program's.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-    echo "leak:libdbus-1.so" >"$work/leaks.supp"
-    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
-fi
+relax_sanitizers_for_desktop_libraries "$work"
 
 status=0
 "$@" || status=$?
