@@ -24,6 +24,7 @@
 #include "app/string_grid.h"
 #include "app/window_actions.h"
 #include "support/click_counter.h"
+#include "support/desktop_xdotool.h"
 #include "support/menu_entries.h"
 #include "support/recording_message_boxes.h"
 #include "support/shown_window_test.h"
@@ -259,13 +260,9 @@ TEST_F(WindowMenuLettersTest, TheOpenMenuTakesPAndZAndTheClosedOneLeavesAltPAndA
 // runs it on Xvfb with openbox). The keyboard sends Alt first, alone, then
 // Z with Alt held.
 TEST_F(WindowMenuLettersTest, OnTheDisplayAltZInTheOpenMenuPicksItsEntry) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        GTEST_SKIP() << "needs an X display with a window manager, not "
-                     << QGuiApplication::platformName().toStdString();
-    }
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty()) {
-        GTEST_SKIP() << "needs xdotool";
+    QString xdotool;
+    if (const std::string why = WhyNoDesktopForXdotool(xdotool); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     for (QPushButton* button : {window->Button1, window->Button3}) {
         QObject::disconnect(button, &QPushButton::clicked, window.get(), nullptr);

@@ -25,6 +25,7 @@
 #include "app/window_actions.h"
 #include "phonebook/phone_book_table.h"
 #include "support/click_counter.h"
+#include "support/desktop_xdotool.h"
 #include "support/menu_entries.h"
 #include "support/recording_message_boxes.h"
 #include "support/shown_window_test.h"
@@ -176,13 +177,9 @@ TEST_P(SlotTakenIntoTheEditorTest, TheDescriptionTakesWhatIsTypedNext) {
 // window manager (tests/app/under_window_manager.sh runs it on Xvfb with
 // openbox), pressed by xdotool.
 TEST_F(SlotEditorTest, OnTheDisplayADoubleClickAndPzTypedGoIntoTheDescription) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        GTEST_SKIP() << "needs an X display with a window manager, not "
-                     << QGuiApplication::platformName().toStdString();
-    }
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty()) {
-        GTEST_SKIP() << "needs xdotool";
+    QString xdotool;
+    if (const std::string why = WhyNoDesktopForXdotool(xdotool); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     window->Table().SetSlotDescription(6, "Nowy");
     window->Table().SetSlotNumber(6, "6");
