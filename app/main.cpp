@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFileInfo>
 
-#include "app/exception_box.h"
-#include "app/form1.h"
-#include "app/hint_style.h"
-#include "app/program_application.h"
-#include "app/qt_message_boxes.h"
-#include "app/running_copy_mark.h"
-#include "app/show_request.h"
-#include "app/taskbar_entry.h"
-#include "app/taskbar_progress.h"
+#include "app/common/hint_style.h"
+#include "app/common/program_application.h"
+#include "app/common/qt_message_boxes.h"
+#include "app/common/run_handler.h"
+#include "app/platform/running_instance_mark.h"
+#include "app/platform/started_maximised.h"
+#include "app/platform/taskbar_entry.h"
+#include "app/platform/taskbar_progress.h"
+#include "app/window/form1.h"
 
 int main(int argc, char** argv) {
-    const app::RunningCopyMark runningCopy;
+    const app::RunningInstanceMark runningInstance;
     app::ProgramApplication application(argc, argv);
     app::InstallQtTranslations(application);
     application.setStyle(new app::HintStyle);

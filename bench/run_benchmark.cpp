@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/message_boxes.h"
+#include "app/common/message_boxes.h"
+#include "app/window/form1.h"
 #include "bench/record_pace.h"
 #include "device/device_record.h"
 #include "device/port_paths.h"

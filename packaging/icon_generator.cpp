@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QTextStream>
 
-#include "app/artwork.h"
+#include "app/common/artwork.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -37,7 +37,8 @@ SetCompressor /SOLID lzma
 ; The program's working folder from the Start menu: each user's own
 ; Documents folder, expanded by the shell when the entry is started.
 !define SHORTCUT_WORKING_FOLDER "%USERPROFILE%\Documents"
-; Held by every running copy of the program (app/running_copy_mark.cpp),
+; Held by every running instance of the program
+; (app/platform/running_instance_mark.cpp),
 ; for every session of the computer.
 !define RUNNING_MUTEX "Global\programator-running"
 

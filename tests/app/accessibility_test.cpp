@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/announcer.h"
-#include "app/form1.h"
-#include "app/string_grid.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/announcer.h"
+#include "app/window/form1.h"
 #include "device/run_messages.h"
 #include "phonebook/phone_book_table.h"
 #include "support/recording_message_boxes.h"

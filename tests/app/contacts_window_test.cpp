@@ -21,12 +21,12 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
-#include "app/contacts_actions.h"
-#include "app/form1.h"
-#include "app/import_preview_dialog.h"
-#include "app/restore_copy_dialog.h"
-#include "app/string_grid.h"
-#include "app/window_actions.h"
+#include "app/contacts/contacts_actions.h"
+#include "app/contacts/import_preview_dialog.h"
+#include "app/copies/restore_copy_dialog.h"
+#include "app/menu/window_actions.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "contacts/export_writers.h"
 #include "device/programming_run.h"
 #include "phonebook/phone_book_table.h"

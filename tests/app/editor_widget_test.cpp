@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "phonebook/phone_book_table.h"
 #include "support/recording_message_boxes.h"
 #include "support/shown_window_test.h"

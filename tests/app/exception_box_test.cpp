@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/exception_box.h"
+#include "app/common/run_handler.h"
 #include "support/recording_message_boxes.h"
 
 namespace {

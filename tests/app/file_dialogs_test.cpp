@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/file_dialogs.h"
+#include "app/common/file_dialogs.h"
 #include "support/temporary_directory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QSignalSpy>
 
-#include "app/grid_model.h"
+#include "app/table/phone_book_model.h"
 #include "phonebook/phone_book_table.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <QTest>
 #include <QUndoStack>
 
-#include "app/find_dialog.h"
-#include "app/form1.h"
-#include "app/grid_worksheet.h"
-#include "app/string_grid.h"
-#include "app/window_actions.h"
+#include "app/menu/window_actions.h"
+#include "app/table/find_dialog.h"
+#include "app/table/grid_worksheet.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/table_edit.h"
 #include "phonebook/windows1250.h"

@@ -16,10 +16,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/form1.h"
-#include "app/help_manual.h"
-#include "app/string_grid.h"
-#include "app/window_actions.h"
+#include "app/common/help_manual.h"
+#include "app/menu/window_actions.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "support/click_counter.h"
 #include "support/recording_message_boxes.h"
 #include "support/shown_window_test.h"

@@ -20,8 +20,8 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "app/import_preview_dialog.h"
-#include "app/qt_text.h"
+#include "app/common/qt_text.h"
+#include "app/contacts/import_preview_dialog.h"
 #include "phonebook/phone_book_table.h"
 
 namespace {

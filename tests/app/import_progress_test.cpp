@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/import_progress.h"
+#include "app/contacts/import_progress.h"
 #include "contacts/import_source.h"
 #include "support/temporary_directory.h"
 

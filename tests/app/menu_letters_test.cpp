@@ -18,11 +18,11 @@
 #include <QUndoStack>
 #include <memory>
 
-#include "app/find_dialog.h"
-#include "app/form1.h"
-#include "app/grid_worksheet.h"
-#include "app/string_grid.h"
-#include "app/window_actions.h"
+#include "app/menu/window_actions.h"
+#include "app/table/find_dialog.h"
+#include "app/table/grid_worksheet.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "support/click_counter.h"
 #include "support/desktop_xdotool.h"
 #include "support/menu_entries.h"

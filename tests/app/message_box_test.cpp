@@ -26,10 +26,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/form1.h"
-#include "app/hint_style.h"
-#include "app/program_application.h"
-#include "app/qt_message_boxes.h"
+#include "app/common/hint_style.h"
+#include "app/common/program_application.h"
+#include "app/common/qt_message_boxes.h"
+#include "app/window/form1.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
 #include "support/window_fixture.h"

@@ -19,9 +19,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/port_chooser.h"
-#include "app/string_grid.h"
+#include "app/ports/port_chooser.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "support/click_counter.h"
 #include "support/pseudo_terminal_port.h"
 #include "support/shown_window_test.h"

@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/bevel.h"
-#include "app/form1.h"
-#include "app/port_chooser.h"
+#include "app/ports/port_chooser.h"
+#include "app/window/form1.h"
+#include "app/window/t_bevel.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 #include "support/recording_message_boxes.h"

@@ -14,11 +14,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "app/contacts_actions.h"
-#include "app/form1.h"
-#include "app/printout_layout.h"
-#include "app/qt_text.h"
-#include "app/string_grid.h"
+#include "app/common/qt_text.h"
+#include "app/contacts/contacts_actions.h"
+#include "app/printout/printout_layout.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "device/programming_run.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/form1.h"
-#include "app/program_application.h"
+#include "app/common/program_application.h"
+#include "app/window/form1.h"
 #include "support/temporary_directory.h"
 
 namespace {

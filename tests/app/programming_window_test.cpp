@@ -24,10 +24,10 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/form1.h"
-#include "app/qt_message_boxes.h"
-#include "app/string_grid.h"
-#include "app/taskbar_progress.h"
+#include "app/common/qt_message_boxes.h"
+#include "app/platform/taskbar_progress.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "device/device_record.h"
 #include "device/programming_run.h"
 #include "device/run_messages.h"

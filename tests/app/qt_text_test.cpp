@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "app/qt_text.h"
+#include "app/common/qt_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "app/program_application.h"
+#include "app/common/program_application.h"
 #include "support/temporary_directory.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/contacts_actions.h"
-#include "app/form1.h"
-#include "app/restore_copy_dialog.h"
-#include "app/window_actions.h"
+#include "app/contacts/contacts_actions.h"
+#include "app/copies/restore_copy_dialog.h"
+#include "app/menu/window_actions.h"
+#include "app/window/form1.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/system_reason.h"
 #include "storage/data_file.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/form1.h"
-#include "app/single_line_validator.h"
+#include "app/common/single_line_validator.h"
+#include "app/window/form1.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "support/recording_message_boxes.h"

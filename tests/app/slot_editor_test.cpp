@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/form1.h"
-#include "app/string_grid.h"
-#include "app/window_actions.h"
+#include "app/menu/window_actions.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "phonebook/phone_book_table.h"
 #include "support/click_counter.h"
 #include "support/desktop_xdotool.h"

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/form1.h"
-#include "app/string_grid.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "support/recording_message_boxes.h"
 #include "support/shown_window_test.h"
 #include "support/temporary_directory.h"

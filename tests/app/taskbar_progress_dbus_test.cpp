@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/taskbar_progress.h"
+#include "app/platform/taskbar_progress.h"
 
 namespace {
 

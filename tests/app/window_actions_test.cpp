@@ -17,9 +17,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/form1.h"
-#include "app/string_grid.h"
-#include "app/window_actions.h"
+#include "app/menu/window_actions.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
 #include "phonebook/phone_book_table.h"
 #include "support/recording_message_boxes.h"
 #include "support/shown_window_test.h"

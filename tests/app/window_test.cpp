@@ -22,12 +22,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/artwork.h"
-#include "app/bevel.h"
-#include "app/exception_box.h"
-#include "app/form1.h"
-#include "app/hint_style.h"
-#include "app/string_grid.h"
+#include "app/common/artwork.h"
+#include "app/common/hint_style.h"
+#include "app/common/run_handler.h"
+#include "app/table/t_string_grid.h"
+#include "app/window/form1.h"
+#include "app/window/t_bevel.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/in_out_error.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_boxes.h"
+#include "app/common/message_boxes.h"
 
 // Records every box the program shows instead of showing it.
 class RecordingMessageBoxes : public app::MessageBoxes {

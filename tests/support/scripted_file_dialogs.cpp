@@ -3,7 +3,7 @@
 
 #include <QPrinter>
 
-#include "app/printout_painter.h"
+#include "app/printout/printout_painter.h"
 
 namespace {
 

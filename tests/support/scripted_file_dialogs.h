@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_dialogs.h"
+#include "app/common/file_dialogs.h"
 
 // File dialogs that answer from a script instead of asking: each open or
 // save dialog takes the next path of its queue (the empty text, as when the

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "support/recording_message_boxes.h"
 #include "support/temporary_directory.h"
 

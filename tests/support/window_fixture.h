@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "support/recording_message_boxes.h"
 
 namespace device {

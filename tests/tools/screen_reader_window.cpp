@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/exception_box.h"
-#include "app/form1.h"
-#include "app/hint_style.h"
-#include "app/program_application.h"
-#include "app/qt_message_boxes.h"
-#include "app/taskbar_progress.h"
+#include "app/common/hint_style.h"
+#include "app/common/program_application.h"
+#include "app/common/qt_message_boxes.h"
+#include "app/common/run_handler.h"
+#include "app/platform/taskbar_progress.h"
+#include "app/window/form1.h"
 #include "device/serial_layer_posix.h"
 
 int main(int argc, char** argv) {

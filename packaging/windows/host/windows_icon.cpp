@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/artwork.h"
+#include "app/common/artwork.h"
 
 namespace {
 
