@@ -2,6 +2,7 @@
 #include "contacts/spreadsheet_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -18,6 +19,10 @@ constexpr char kRelations[] = "http://schemas.openxmlformats.org/package/2006/re
 constexpr char kDocumentRelations[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr char kSheetPart[] = "xl/worksheets/sheet1.xml";
+constexpr char kSharedStringsPart[] = "xl/sharedStrings.xml";
+// What the sheet and its texts may unpack to together: twice what a file of
+// the import may hold, as the markup of a spreadsheet is wordy.
+constexpr std::size_t MaxInflatedWorkbook = 2 * MaxImportFileSize;
 
 bool IsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -154,6 +159,15 @@ std::string UnescapedXml(std::string_view text) {
     return out;
 }
 
+// A cell's index of a shared string; SIZE_MAX for what is no index.
+std::size_t ParsedIndex(const std::string& text) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return SIZE_MAX;
+    }
+    return static_cast<std::size_t>(std::stoul(text));
+}
+
 // The column of a cell reference: "C12" gives 2.
 std::size_t ColumnOf(const std::string& reference) {
     std::size_t column = 0;
@@ -164,6 +178,51 @@ std::size_t ColumnOf(const std::string& reference) {
         column = column * 26 + static_cast<std::size_t>(c - 'A' + 1);
     }
     return column == 0 ? 0 : column - 1;
+}
+
+// The text of a string item or an inline string: its <t>, or the <t> of
+// each run of a rich text; the reading aids of a <rPh> are no part of it.
+std::string ItemText(std::string_view item) {
+    std::string text;
+    for (std::size_t t = item.find("<t"); t != std::string_view::npos; t = item.find("<t", t + 1)) {
+        const char after = t + 2 < item.size() ? item[t + 2] : '\0';
+        if (after != '>' && after != ' ' && after != '/') {
+            continue;
+        }
+        const std::size_t phonetic = item.rfind("<rPh", t);
+        if (phonetic != std::string_view::npos && item.find("</rPh>", phonetic) > t) {
+            continue;
+        }
+        const std::size_t close = item.find('>', t);
+        if (close == std::string_view::npos || item[close - 1] == '/') {
+            continue;
+        }
+        const std::size_t end = item.find("</t>", close);
+        text += UnescapedXml(item.substr(
+            close + 1, end == std::string_view::npos ? std::string_view::npos : end - close - 1));
+    }
+    return text;
+}
+
+// The shared strings of a workbook, in order: a spreadsheet that saves the
+// sheet again keeps its texts there and gives a cell the item's index.
+std::vector<std::string> SharedStrings(std::string_view xml) {
+    std::vector<std::string> strings;
+    for (std::size_t at = xml.find("<si"); at != std::string_view::npos;
+         at = xml.find("<si", at + 1)) {
+        const std::size_t close = xml.find('>', at);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        if (xml[close - 1] == '/') {
+            strings.emplace_back();
+            continue;
+        }
+        const std::size_t end = xml.find("</si>", close);
+        strings.push_back(ItemText(xml.substr(
+            close + 1, end == std::string_view::npos ? std::string_view::npos : end - close - 1)));
+    }
+    return strings;
 }
 
 }  // namespace
@@ -208,14 +267,18 @@ bool LooksLikeWorkbook(const std::string& bytes) {
 
 CsvRecords ReadWorkbookRows(const std::string& bytes) {
     std::string error;
-    const std::vector<ZipEntry> entries = ReadStoredZip(bytes, error);
+    const std::vector<ZipEntry> entries =
+        ReadZipEntries(bytes, {kSheetPart, kSharedStringsPart}, MaxInflatedWorkbook, error);
     if (!error.empty()) {
         throw ImportError(error);
     }
     const ZipEntry* sheet = nullptr;
+    std::vector<std::string> shared;
     for (const ZipEntry& entry : entries) {
         if (entry.name == kSheetPart) {
             sheet = &entry;
+        } else if (entry.name == kSharedStringsPart) {
+            shared = SharedStrings(entry.bytes);
         }
     }
     if (sheet == nullptr) {
@@ -245,13 +308,22 @@ CsvRecords ReadWorkbookRows(const std::string& bytes) {
             if (tag.back() != '/') {
                 const std::size_t cellEnd = row.find("</c>", tagEnd);
                 const std::string_view content = row.substr(tagEnd + 1, cellEnd - tagEnd - 1);
-                // The texts of every <t> (a rich text has several), or the <v>.
-                const char* open = Attribute(tag, "t") == "inlineStr" ? "<t" : "<v";
-                for (std::size_t t = content.find(open); t != std::string_view::npos;
-                     t = content.find(open, t + 1)) {
-                    const std::size_t begin = content.find('>', t) + 1;
-                    const std::size_t end = content.find("</", begin);
-                    text += UnescapedXml(content.substr(begin, end - begin));
+                const std::string type = Attribute(tag, "t");
+                if (type == "inlineStr") {
+                    text = ItemText(content);
+                } else if (const std::size_t v = content.find("<v>"); v != std::string_view::npos) {
+                    const std::size_t end = content.find("</v>", v);
+                    text = UnescapedXml(content.substr(v + 3, end == std::string_view::npos
+                                                                  ? std::string_view::npos
+                                                                  : end - v - 3));
+                    // A shared string: the index of its item.
+                    if (type == "s") {
+                        const std::size_t item = ParsedIndex(text);
+                        if (item >= shared.size()) {
+                            throw ImportError("Plik arkusza jest uszkodzony");
+                        }
+                        text = shared[item];
+                    }
                 }
             }
             records.AddCell(text);

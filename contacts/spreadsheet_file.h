@@ -26,10 +26,10 @@ std::string XlsxWorkbook(const std::string& sheetName,
 // True for the bytes of a ZIP archive, which a workbook is.
 bool LooksLikeWorkbook(const std::string& bytes);
 
-// The first sheet of a workbook as XlsxWorkbook writes it, each row a
-// record of its cells (the empty ones too, up to the last one filled).
-// Raises ImportError for a workbook that this program did not write, or
-// that another program saved again.
+// The first sheet of a workbook as XlsxWorkbook writes it, or as a
+// spreadsheet saves it again (deflated parts, texts as shared strings), each
+// row a record of its cells (the empty ones too, up to the last one filled).
+// Raises ImportError for what is no such workbook, or unpacks to too much.
 CsvRecords ReadWorkbookRows(const std::string& bytes);
 
 }  // namespace contacts

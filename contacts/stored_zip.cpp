@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/stored_zip.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -107,8 +110,49 @@ std::string StoredZip(const std::vector<ZipEntry>& entries) {
     return archive;
 }
 
-std::vector<ZipEntry> ReadStoredZip(const std::string& archive, std::string& error) {
-    const std::string damaged = "Plik arkusza jest uszkodzony";
+namespace {
+
+const char kDamaged[] = "Plik arkusza jest uszkodzony";
+
+enum class Inflating { Done, TooBig, Damaged };
+
+// The bytes of a deflated entry into `out`, at most `room` of them.
+Inflating Inflate(const char* data, std::size_t size, std::size_t room, std::string& out) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        return Inflating::Damaged;
+    }
+    Inflating result = Inflating::Done;
+    char buffer[64 * 1024];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = static_cast<uInt>(size);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = sizeof buffer - stream.avail_out;
+        if (out.size() + produced > room) {
+            result = Inflating::TooBig;
+            break;
+        }
+        out.append(buffer, produced);
+    }
+    inflateEnd(&stream);
+    if (result == Inflating::Done && status != Z_STREAM_END) {
+        result = Inflating::Damaged;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<ZipEntry> ReadZipEntries(const std::string& archive,
+                                     const std::vector<std::string>& names, std::size_t maxInflated,
+                                     std::string& error) {
+    const std::string tooBig = "Arkusz po rozpakowaniu jest za duży (ponad " +
+                               std::to_string(maxInflated / (1024 * 1024)) +
+                               " MB)\ni nie może być plikiem kontaktów";
     std::vector<ZipEntry> entries;
     error.clear();
     // The end record: 22 bytes, after at most a 64 kB comment.
@@ -124,46 +168,76 @@ std::vector<ZipEntry> ReadStoredZip(const std::string& archive, std::string& err
         }
     }
     if (end == std::string::npos) {
-        error = damaged;
+        error = kDamaged;
         return {};
     }
     const std::uint32_t count = Get16(archive, end + 10);
     std::size_t at = Get32(archive, end + 16);
+    std::size_t room = maxInflated;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (at + 46 > end || Get32(archive, at) != 0x02014B50u) {
-            error = damaged;
+            error = kDamaged;
             return {};
         }
+        const std::uint32_t flags = Get16(archive, at + 8);
         const std::uint32_t method = Get16(archive, at + 10);
-        const std::uint32_t size = Get32(archive, at + 20);
+        const std::uint32_t crc = Get32(archive, at + 16);
+        const std::size_t packedSize = Get32(archive, at + 20);
+        const std::size_t size = Get32(archive, at + 24);
         const std::uint32_t nameLength = Get16(archive, at + 28);
         const std::uint32_t extra = Get16(archive, at + 30);
         const std::uint32_t comment = Get16(archive, at + 32);
-        const std::uint32_t offset = Get32(archive, at + 42);
+        const std::size_t offset = Get32(archive, at + 42);
         if (at + 46 + nameLength > end) {
-            error = damaged;
+            error = kDamaged;
             return {};
         }
         ZipEntry entry{archive.substr(at + 46, nameLength), ""};
         at += 46 + nameLength + extra + comment;
-        if (method != 0) {
-            error =
-                "Arkusz zapisano ponownie w innym programie (z kompresją);\n"
-                "zapisz go w tym programie jako CSV i zaimportuj plik CSV";
+        if (std::find(names.begin(), names.end(), entry.name) == names.end()) {
+            continue;
+        }
+        if ((flags & 1u) != 0) {
+            error = "Arkusz jest zaszyfrowany;\nzapisz go bez hasła albo jako CSV";
             return {};
         }
-        if (static_cast<std::size_t>(offset) + 30 > archive.size() ||
-            Get32(archive, offset) != 0x04034B50u) {
-            error = damaged;
+        if (method != 0 && method != 8) {
+            error =
+                "Arkusz spakowano w sposób, którego import nie zna;\n"
+                "zapisz go jako CSV i zaimportuj plik CSV";
+            return {};
+        }
+        // The size that the directory claims is refused before anything is
+        // unpacked; the inflater is held to the room left all the same, as
+        // the claim may be false.
+        if (size > room) {
+            error = tooBig;
+            return {};
+        }
+        if (offset + 30 > archive.size() || Get32(archive, offset) != 0x04034B50u) {
+            error = kDamaged;
             return {};
         }
         const std::size_t data = offset + 30 + Get16(archive, offset + 26) +
                                  static_cast<std::size_t>(Get16(archive, offset + 28));
-        if (data + size > archive.size()) {
-            error = damaged;
+        if (data + packedSize > archive.size()) {
+            error = kDamaged;
             return {};
         }
-        entry.bytes = archive.substr(data, size);
+        if (method == 0) {
+            entry.bytes = archive.substr(data, packedSize);
+        } else {
+            const Inflating result = Inflate(archive.data() + data, packedSize, room, entry.bytes);
+            if (result != Inflating::Done) {
+                error = result == Inflating::TooBig ? tooBig : kDamaged;
+                return {};
+            }
+        }
+        if (entry.bytes.size() != size || Crc32(entry.bytes) != crc) {
+            error = kDamaged;
+            return {};
+        }
+        room -= entry.bytes.size();
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,15 +15,18 @@ struct ZipEntry {
 };
 
 // A ZIP archive of the entries, in their order, stored without compression:
-// what an Office Open XML document needs, and small enough to be read back
-// without an inflater. The entries' times are 1980-01-01, so that the same
+// what an Office Open XML document needs. The entries' times are 1980-01-01, so that the same
 // entries give the same bytes.
 std::string StoredZip(const std::vector<ZipEntry>& entries);
 
-// The entries of an archive as StoredZip writes it, read through its
-// central directory. Nullopt-like empty result with `error` set for what is
-// no such archive, or holds a compressed entry (a spreadsheet saved again
-// by another program): `error` is then a Polish reason.
-std::vector<ZipEntry> ReadStoredZip(const std::string& archive, std::string& error);
+// The entries named `names` of a ZIP archive, read through its central
+// directory, whether stored (as StoredZip writes them) or deflated (as a
+// spreadsheet saves a workbook again); the names not in the archive are left
+// out. At most `maxInflated` bytes of the entries together are unpacked, so
+// that a small archive that unpacks to gigabytes is refused while it is read.
+// On a fault the result is empty and `error` a Polish reason.
+std::vector<ZipEntry> ReadZipEntries(const std::string& archive,
+                                     const std::vector<std::string>& names, std::size_t maxInflated,
+                                     std::string& error);
 
 }  // namespace contacts

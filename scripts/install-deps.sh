@@ -27,8 +27,9 @@ esac
 # What building and starting the program needs: Qt Serial Port for the list
 # of the ports in the port chooser, and Qt's Polish translations for the
 # texts Qt draws itself (file dialogs, the edit boxes' menu, key names);
-# pandoc makes the users' manual into HTML.
-packages=(qt6-base-dev qt6-serialport-dev qt6-translations-l10n "$liberation" pandoc)
+# pandoc makes the users' manual into HTML; zlib1g-dev unpacks a workbook
+# that a spreadsheet saved again.
+packages=(qt6-base-dev qt6-serialport-dev qt6-translations-l10n "$liberation" pandoc zlib1g-dev)
 # --test: what the tests need as well (scripts/test.sh).
 mode=
 case "${1:-}" in
@@ -58,8 +59,9 @@ if [ "$mode" = "--test" ]; then
     # (scripts/other-release-check.sh).
     packages+=(mmdebstrap mount)
     # g++-mingw-w64-x86-64-posix, wine64 and googletest (its source): the
-    # core's tests cross-built for Windows and run under wine.
-    packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
+    # core's tests cross-built for Windows and run under wine;
+    # libz-mingw-w64-dev: zlib for Windows, linked in statically.
+    packages+=(g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev)
     # The Windows package and its checks under wine (scripts/build-windows.sh,
     # tests/windows/): ninja-build, nsis and zip build it;
     # openbox, xdotool, x11-utils (xwininfo, xprop), x11-xkb-utils

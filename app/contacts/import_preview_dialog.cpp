@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/contacts/import_preview_dialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -13,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -32,6 +37,13 @@ namespace {
 using contacts::ImportPlan;
 using contacts::Placement;
 using contacts::PlanRow;
+
+// What the dialog opens at where the screen has room: the rows' columns side
+// by side, and some twenty rows.
+constexpr QSize kDesignedSize(1000, 600);
+// A frame as window managers draw it, for a dialog not framed yet.
+constexpr int kGuessedBorder = 4;
+constexpr int kGuessedTitleBar = 32;
 
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -124,7 +136,8 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
         return row.Storable() && !row.leftOut ? QVariant(QColor(Qt::darkRed))
                                               : QVariant(QColor(Qt::gray));
     }
-    // The long texts, which the columns may cut, whole in the tooltip.
+    // The long texts whole in the tooltip as well: a word wider than its
+    // column is cut where the rest wraps.
     if (role == Qt::ToolTipRole) {
         if (index.column() == Flags && !NotesText(row).isEmpty()) {
             return NotesText(row);
@@ -261,6 +274,12 @@ ImportPreviewDialog::ImportPreviewDialog(const phonebook::PhoneBookTable& table,
 }
 
 ImportPreviewDialog::~ImportPreviewDialog() {
+    // The rows' widgets go after the timer that fits them: nothing of theirs
+    // may start it any more.
+    Rows->viewport()->removeEventFilter(this);
+    disconnect(Rows->verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(Rows->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
     m_model->SetPlan(nullptr);
 }
 
@@ -319,7 +338,12 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     // characters; F2 or a double click opens it.
     Rows->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     Rows->setItemDelegateForColumn(ImportPreviewModel::Description, new DescriptionDelegate(Rows));
-    Rows->setWordWrap(false);
+    // The notes and the file's text are wrapped, each row as tall as its
+    // text needs: they are read whole, not guessed from a cut end. Only the
+    // rows in sight are measured (FitRowsInSight): a file of fifty thousand
+    // rows measured whole takes seconds at every tick.
+    Rows->setWordWrap(true);
+    Rows->setTextElideMode(Qt::ElideNone);
     Rows->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     // Widths from the font rather than from the rows, which may be thousands:
     // a description of 16 wide letters, a number of 16 digits.
@@ -336,6 +360,15 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     Rows->setColumnWidth(ImportPreviewModel::Flags, metrics.averageCharWidth() * 42);
     Rows->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Rows, 1);
+    m_rowFitting.setSingleShot(true);
+    m_rowFitting.setInterval(0);
+    connect(&m_rowFitting, &QTimer::timeout, this, [this] { FitRowsInSight(); });
+    const auto fitLater = [this] { m_rowFitting.start(); };
+    connect(Rows->verticalScrollBar(), &QScrollBar::valueChanged, this, fitLater);
+    connect(Rows->horizontalHeader(), &QHeaderView::sectionResized, this, fitLater);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, fitLater);
+    connect(m_model, &QAbstractItemModel::modelReset, this, fitLater);
+    Rows->viewport()->installEventFilter(this);
 
     Summary->setObjectName(QStringLiteral("Summary"));
     Summary->setWordWrap(true);
@@ -354,7 +387,68 @@ void ImportPreviewDialog::BuildLayout(const QString& fileName) {
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(Buttons);
-    resize(1000, 600);
+    resize(kDesignedSize);
+}
+
+QRect ImportPreviewDialog::FittedGeometry(const QRect& available, const QMargins& frame,
+                                          const QSize& designed) {
+    const QRect inside = available.marginsRemoved(frame);
+    QRect client(QPoint(0, 0), designed.boundedTo(inside.size()));
+    client.moveCenter(inside.center());
+    return client;
+}
+
+bool ImportPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Rows->viewport() && event->type() == QEvent::Resize) {
+        m_rowFitting.start();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ImportPreviewDialog::FitRowsInSight() {
+    const int count = m_model->rowCount();
+    if (count == 0) {
+        return;
+    }
+    // A row grown or shrunk moves the last one in sight: measured until it
+    // stays, each row once.
+    const int first = std::max(Rows->rowAt(0), 0);
+    int measured = first;
+    for (;;) {
+        const int last = Rows->rowAt(Rows->viewport()->height() - 1);
+        const int end = last < 0 ? count : last + 1;
+        if (measured >= end) {
+            break;
+        }
+        for (; measured < end; ++measured) {
+            Rows->resizeRowToContents(measured);
+        }
+    }
+}
+
+void ImportPreviewDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_fitted) {
+        m_fitted = true;
+        FitToScreen();
+    }
+}
+
+void ImportPreviewDialog::FitToScreen() {
+    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // Before the window manager has framed the dialog its frame is unknown:
+    // a title bar and borders of the usual size are counted instead.
+    const QMargins frame =
+        frameGeometry() == geometry()
+            ? QMargins(kGuessedBorder, kGuessedTitleBar, kGuessedBorder, kGuessedBorder)
+            : QMargins(geometry().left() - frameGeometry().left(),
+                       geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(),
+                       frameGeometry().bottom() - geometry().bottom());
+    setGeometry(FittedGeometry(screen->availableGeometry(), frame, kDesignedSize));
 }
 
 void ImportPreviewDialog::FillColumnChoices() {

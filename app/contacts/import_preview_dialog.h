@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 
 #include "contacts/import_plan.h"
@@ -68,6 +69,13 @@ public:
 
     const contacts::ImportPlan& Plan() const { return *m_plan; }
 
+    // The dialog's client area on a screen whose available area is
+    // `available`, for a window frame of `frame`: `designed` where it fits
+    // with its frame, else as large as fits, centred in the available area,
+    // so that the title bar and the buttons at the bottom are on the screen.
+    static QRect FittedGeometry(const QRect& available, const QMargins& frame,
+                                const QSize& designed);
+
     // Shown only for a CSV file of no known kind.
     QComboBox* const DescriptionColumn;
     QComboBox* const NumberColumn;
@@ -80,8 +88,16 @@ public:
     QDialogButtonBox* const Buttons;
     QPushButton* ImportButton() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildLayout(const QString& fileName);
+    // Sized and placed on the screen the dialog opens on, with its frame.
+    void FitToScreen();
+    // The rows in sight as tall as their wrapped texts need.
+    void FitRowsInSight();
     void FillColumnChoices();
     // A new plan from the rows of the chosen columns, keeping the placement.
     void RebuildPlan();
@@ -95,6 +111,8 @@ private:
     QLabel* m_columnsLabel = nullptr;
     QWidget* m_columns = nullptr;
     QLabel* m_notFittingLabel = nullptr;
+    bool m_fitted = false;
+    QTimer m_rowFitting;
 };
 
 }  // namespace app

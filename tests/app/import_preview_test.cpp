@@ -126,7 +126,7 @@ TEST_F(ImportPreviewTest, RowsGoIntoTheFreeSlotsFromTheFirstFreeOneAsTheyWillBeS
 }
 
 TEST_F(ImportPreviewTest, ATickLeavesARowOutAndTheRestMoveUp) {
-    Open(VCard({{"Jan", "600100200", {}}, {"Ewa", "600100201", {}}, {"Olek", "600100202", {}}}));
+    Open(VCard({{"Jan", "112", {}}, {"Ewa", "600100201", {}}, {"Olek", "600100202", {}}}));
     Tick(0);
     EXPECT_EQ(Positions(), (std::vector<QString>{QString::fromUtf8("pominięty"),
                                                  QStringLiteral("2"), QStringLiteral("3")}));
@@ -178,6 +178,28 @@ TEST_F(ImportPreviewTest, F2EditsADescriptionOnOneLineOfSixteenCharacters) {
     EXPECT_EQ(stored.GetSlotDescription(2), "Wujek \xAF\xF3\xB3\xE6 z \xA3od");
 }
 
+TEST(ImportPreviewGeometryTest, TheDialogWithItsFrameLiesInTheScreensAvailableArea) {
+    const QMargins frame(4, 32, 4, 4);
+    const struct {
+        const char* screen;
+        QRect available;
+        QSize expected;
+    } cases[] = {
+        {"1024 x 600", QRect(0, 0, 1024, 600), QSize(1000, 564)},
+        {"1024 x 600, a panel at the bottom", QRect(0, 0, 1024, 572), QSize(1000, 536)},
+        {"1024 x 600, a panel at the top", QRect(0, 28, 1024, 572), QSize(1000, 536)},
+        {"800 x 600", QRect(0, 0, 800, 600), QSize(792, 564)},
+        {"1920 x 1080 right of another", QRect(1920, 0, 1920, 1040), QSize(1000, 600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QRect client = ImportPreviewDialog::FittedGeometry(c.available, frame, {1000, 600});
+        EXPECT_EQ(client.size(), c.expected);
+        EXPECT_TRUE(c.available.contains(client.marginsAdded(frame)))
+            << client.marginsAdded(frame).x() << "," << client.marginsAdded(frame).y();
+    }
+}
+
 TEST_F(ImportPreviewTest, TheDialogFitsASmallScreenWithItsButtonsInSight) {
     // A table full but for one slot: the list of rows that do not fit shows too.
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
@@ -194,23 +216,69 @@ TEST_F(ImportPreviewTest, TheDialogFitsASmallScreenWithItsButtonsInSight) {
     }
     Open(VCard(rows));
     ASSERT_TRUE(dialog->NotFitting->isVisible());
-    EXPECT_LE(dialog->minimumSizeHint().width(), 1024);
-    EXPECT_LE(dialog->minimumSizeHint().height(), 600 - 40);  // a title bar and a task bar
-    dialog->resize(1024, 560);
     QApplication::processEvents();
-    for (QAbstractButton* button : dialog->Buttons->buttons()) {
-        SCOPED_TRACE(button->text().toStdString());
-        EXPECT_TRUE(button->isVisible());
-        const QRect shown(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
-        EXPECT_TRUE(dialog->rect().contains(shown));
+    // The screen it opened on (800 x 600 on the offscreen platform), and a
+    // 1024 x 600 one with a panel, the frame of a window manager counted.
+    const QRect panelled = ImportPreviewDialog::FittedGeometry(
+        QRect(0, 0, 1024, 572), QMargins(4, 32, 4, 4), dialog->size());
+    for (const QRect& available : {dialog->screen()->availableGeometry(), panelled}) {
+        SCOPED_TRACE(available.height());
+        if (available == panelled) {
+            dialog->setGeometry(panelled);
+            QApplication::processEvents();
+            EXPECT_EQ(dialog->geometry(), panelled) << "its least size is larger";
+        } else {
+            EXPECT_TRUE(available.contains(dialog->frameGeometry()));
+        }
+        for (QAbstractButton* button : dialog->Buttons->buttons()) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_TRUE(button->isVisible());
+            const QRect shown(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog->rect().contains(shown));
+        }
     }
     // The notes can be widened: the columns are the user's to resize.
     EXPECT_EQ(dialog->Rows->horizontalHeader()->sectionResizeMode(Column::Flags),
               QHeaderView::Interactive);
 }
 
+TEST_F(ImportPreviewTest, TheNotesAndTheFilesTextAreWrappedInRowsTallEnoughForThem) {
+    // Two long rows: one in sight at once, one far down that the user
+    // scrolls to, as only the rows in sight are measured.
+    const SourceRow longRow{
+        "Przedsiębiorstwo Usług Komunalnych i Mieszkaniowych w Ωmedze Wielkopolskiej",
+        "600-ABC-200 wew. 12",
+        {}};
+    std::vector<SourceRow> rows = {{"Jan", "112", {}}, longRow};
+    for (int i = 0; i < 500; ++i) {
+        rows.push_back({"Osoba " + std::to_string(i), std::to_string(600100000 + i), {}});
+    }
+    rows.push_back(longRow);
+    Open(VCard(rows));
+    QApplication::processEvents();
+    const QFontMetrics metrics(dialog->Rows->font());
+    const QAbstractItemModel* model = dialog->Rows->model();
+    for (const int row : {1, model->rowCount() - 1}) {
+        SCOPED_TRACE(row);
+        dialog->Rows->scrollTo(model->index(row, 0));
+        QApplication::processEvents();
+        for (const Column column : {Column::Flags, Column::FromFile}) {
+            SCOPED_TRACE(static_cast<int>(column));
+            const QString text = Cell(row, column);
+            const QRect wrapped = metrics.boundingRect(
+                QRect(0, 0, dialog->Rows->columnWidth(column), 10000), Qt::TextWordWrap, text);
+            ASSERT_GE(wrapped.height(), 2 * metrics.lineSpacing()) << text.toStdString();
+            EXPECT_GE(dialog->Rows->rowHeight(row), wrapped.height());
+            EXPECT_GE(dialog->Rows->visualRect(model->index(row, column)).height(),
+                      wrapped.height());
+        }
+    }
+    // A row of short texts keeps one line.
+    EXPECT_LT(dialog->Rows->rowHeight(0), 2 * metrics.lineSpacing());
+}
+
 TEST_F(ImportPreviewTest, AChosenPositionOrTheWholeTableAndTheRowsThatDoNotFit) {
-    Open(VCard({{"Jan", "600100200", {}}, {"Ewa", "600100201", {}}, {"Olek", "600100202", {}}}));
+    Open(VCard({{"Jan", "112", {}}, {"Ewa", "600100201", {}}, {"Olek", "600100202", {}}}));
     dialog->FromPosition->setValue(126);
     EXPECT_EQ(Positions(), (std::vector<QString>{QStringLiteral("126"), QStringLiteral("127"),
                                                  QStringLiteral("brak miejsca")}));

@@ -2,7 +2,8 @@
 """Contacts from elsewhere under wine: a phone's vCard and a Google CSV
 brought in through Ctrl+O, the system's file dialog and the preview, saved
 with Alt+Z; the copy of the old dane.dat in %LOCALAPPDATA%\\Programator\\kopie;
-"Przywróć kopię…" bringing it back; "Zapisz jako PDF…"."""
+"Przywróć kopię…" bringing it back; "Zapisz jako PDF…"; a table opened
+from another file and saved as a third one, dane.dat untouched."""
 
 import os
 import shutil
@@ -154,3 +155,54 @@ def save_pdf(h):
                    "Apteka Pod Orłem", "124220011", "Strona 1 z 1"):
         expect(wanted in text, "no %r in the PDF's text" % wanted)
     return "%d bytes, 1 page A4" % pdf.stat().st_size
+
+
+# Another PC's table, on a USB stick say.
+OTHER_TABLE = tables.table({
+    0: (b"Druga tabela", b"111222333"),
+    5: (b"Z pendrive", b"0048600700800"),
+    9: (b"\xA3\xF3d\x9F Kaliska", b"426661111"),
+})
+
+
+def table_file_entry(h, program, letter, title, path):
+    """Shift+F10, the submenu of the table files ("Pliki tabeli i XLSX", X)
+    and its entry by its letter; the file's Windows path into the system's
+    file dialog."""
+    keys_to(program.main, "shift+F10")
+    time.sleep(1)
+    keys("x")
+    time.sleep(0.5)
+    keys(letter)
+    dialog = wait_window("^%s$" % title, 60)
+    expect(dialog is not None, 'no dialog "%s"' % title)
+    time.sleep(1)
+    keys_to(dialog, "End", "shift+Home", "BackSpace")
+    type_text(windows_path(path), 40)
+    keys("Return")
+    expect(wait_gone(dialog, 30), 'Enter does not close the dialog "%s"' % title)
+    time.sleep(1)
+
+
+@check('"Otwórz tabelę z pliku…" and "Zapisz tabelę jako…": the other file\'s bytes saved '
+       'as a third file, dane.dat untouched')
+def open_and_save_table_file(h):
+    program = h.shared(imported)
+    other = program.folder / "inny.dat"
+    other.write_bytes(OTHER_TABLE)
+    before = (program.folder / "dane.dat").read_bytes()
+    table_file_entry(h, program, "o", "Otwórz tabelę z pliku", other)
+    h.shot("table-file-opened")
+    saved = program.folder / "zapis.dat"
+    table_file_entry(h, program, "z", "Zapisz tabelę jako", saved)
+    until = time.monotonic() + 10
+    while not saved.is_file() and time.monotonic() < until:
+        time.sleep(0.5)
+    expect(saved.is_file(), "no zapis.dat")
+    written = saved.read_bytes()
+    expect(written == OTHER_TABLE, tables.difference(written, OTHER_TABLE))
+    after = (program.folder / "dane.dat").read_bytes()
+    expect(after == before, "dane.dat changed: " + tables.difference(after, before))
+    # "Cofnij" takes the opened table back whole.
+    keys_to(program.main, "ctrl+z")
+    return "zapis.dat: %d bytes; screenshot table-file-opened.png" % len(written)
