@@ -96,6 +96,14 @@ start_virtual_display() {
     exit 1
 }
 
+# The program started in a check keeps its settings and its copies of the
+# table in the folder WORK, never in the user's own.
+#   keep_program_files_in WORK
+keep_program_files_in() {
+    mkdir -p "$1/config" "$1/data"
+    export XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data"
+}
+
 # Under AddressSanitizer, what the system's libraries of a desktop session do
 # is not held against the program: the X keyboard library copies the
 # keyboard's names with strndup from buffers that the strict string checks

@@ -52,9 +52,10 @@ export PATH="$work/stand-in:$PATH"
 unset BROWSER DEFAULT_BROWSER
 
 start_virtual_display help_under_window_manager "$work"
-export QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP=''
 unset WAYLAND_DISPLAY
 relax_sanitizers_for_desktop_libraries "$work"
+keep_program_files_in "$work"
 
 # A data file of empty slots, so that no "File not found." box comes up.
 for _ in $(seq 256); do printf '\r\n'; done >"$work/folder/dane.dat"

@@ -56,6 +56,7 @@ start_virtual_display run_close_under_window_manager "$work"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 relax_sanitizers_for_desktop_libraries "$work"
+keep_program_files_in "$work"
 
 dbus-monitor --session "type='signal',interface='com.canonical.Unity.LauncherEntry'" \
     >"$results/launcher-entry.txt" 2>&1 &

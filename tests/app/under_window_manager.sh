@@ -29,6 +29,7 @@ start_virtual_display under_window_manager "$work"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 relax_sanitizers_for_desktop_libraries "$work"
+keep_program_files_in "$work"
 
 status=0
 "$@" || status=$?
