@@ -115,6 +115,7 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
         if (source.format != SourceFormat::OwnCsv || !HasNumber(source.rows)) {
             throw ImportError(kNoWorkbookTable);
         }
+        source.format = SourceFormat::OwnXlsx;
         return source;
     }
     std::string text = TextAsUtf8(bytes);
@@ -265,6 +266,8 @@ std::string SourceFormatName(SourceFormat format) {
             return "CSV (kolumny według nagłówka)";
         case SourceFormat::OwnCsv:
             return "CSV (eksport programu)";
+        case SourceFormat::OwnXlsx:
+            return "arkusz XLSX (eksport programu)";
         case SourceFormat::TableFile:
             return "tabela programu (format dane.dat)";
         case SourceFormat::OtherCsv:

@@ -77,7 +77,8 @@ enum class SourceFormat {
     ThunderbirdCsv,  // Thunderbird's address book (English or Polish headers)
     YahooCsv,        // Yahoo's export
     HeaderCsv,       // any other export whose header names the name and phone columns
-    OwnCsv,          // this program's "Pozycja;Opis numeru;Nr telefonu", or its XLSX
+    OwnCsv,          // this program's "Pozycja;Opis numeru;Nr telefonu"
+    OwnXlsx,         // this program's spreadsheet export, or that sheet saved again
     TableFile,       // a table in the data file's format: a copy, a table from another PC
     OtherCsv,        // any other table: the user picks the two columns
 };

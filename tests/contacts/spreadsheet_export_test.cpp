@@ -70,15 +70,16 @@ TEST(SpreadsheetExportTest, TheImportReadsTheExportBackToTheSameTable) {
     const struct {
         const char* name;
         std::string bytes;
+        SourceFormat format;
     } exports[] = {
-        {"XLSX", FormatXlsxExport(original, false)},
-        {"XLSX with the empty slots", FormatXlsxExport(original, true)},
-        {"CSV", FormatCsvExport(original, false)},
+        {"XLSX", FormatXlsxExport(original, false), SourceFormat::OwnXlsx},
+        {"XLSX with the empty slots", FormatXlsxExport(original, true), SourceFormat::OwnXlsx},
+        {"CSV", FormatCsvExport(original, false), SourceFormat::OwnCsv},
     };
     for (const auto& exported : exports) {
         SCOPED_TRACE(exported.name);
         const ImportSource source = ReadImportBytes(exported.bytes);
-        EXPECT_EQ(source.format, SourceFormat::OwnCsv);
+        EXPECT_EQ(source.format, exported.format);
         PhoneBookTable table;
         table.SetSlotDescription(50, "Było");
         ImportPlan plan(table, source.rows);
