@@ -187,8 +187,9 @@ std::vector<std::string> NameWords(const std::string& bytes) {
 // A person's name and its kind in 16 bytes, keeping what a user looks the
 // person up by: the middle names go first, then the first name becomes its
 // initial, then the first name goes; the surname is kept whole whenever it
-// fits alone, even at the cost of the kind's end. Nullopt where the surname
-// alone is too long, and the name is cut as any other.
+// fits alone, even at the cost of the kind's end. A surname longer than that
+// is cut, the kind kept: the start of the surname still finds the person, the
+// first name alone would not. Nullopt where the name is one word.
 std::optional<std::string> FittedPersonName(const std::string& name, const std::string& suffix,
                                             std::size_t suffixRoom) {
     const std::size_t max = static_cast<std::size_t>(phonebook::MaxDescriptionLength);
@@ -209,7 +210,11 @@ std::optional<std::string> FittedPersonName(const std::string& name, const std::
         }
     }
     if (surname.size() > max) {
-        return std::nullopt;
+        std::string start = surname.substr(0, max - suffixRoom);
+        while (!start.empty() && start.back() == '-') {
+            start.pop_back();  // "Wierzbięta-" of a double surname
+        }
+        return start + suffix;
     }
     return TrimmedBlanks(surname + suffix.substr(0, max - surname.size()));
 }

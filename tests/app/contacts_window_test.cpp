@@ -517,7 +517,7 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
     // description, the first name shortened to its initial to make room.
     EXPECT_EQ(phone, (std::vector<QString>{QString::fromUtf8("0|G. Żuławska kom.|600123456"),
                                            QString::fromUtf8("1|G. Żuławska dom.|221234567"),
-                                           QStringLiteral("2|Krzysztof Wierzb|501222333"),
+                                           QStringLiteral("2|Wierzbięta-Kołod|501222333"),
                                            QStringLiteral("3|Bank|801100200"),
                                            QStringLiteral("nie do zapisu|Bez numeru|")}));
     EXPECT_TRUE(boxes.shown.empty());
@@ -540,7 +540,7 @@ TEST_F(ImportWindowTest, APhonesVCardAndAGoogleCsvAreSavedExactlyAsPreviewed) {
         // clang-format off
         "G. \xAFu\xB3" "awska kom.",  "600123456",
         "G. \xAFu\xB3" "awska dom.",  "221234567",
-        "Krzysztof Wierzb",         "501222333",
+        "Wierzbi\xEA" "ta-Ko\xB3" "od", "501222333",
         "Bank",                     "801100200",
         "D\xB9" "browska kom.",     "691111222",
         "D\xB9" "browska kom. 2",   "691111223",

@@ -43,7 +43,7 @@ const std::vector<FileCase>& FileCases() {
          {
              {"G. Żuławska kom.", "600123456", kCut | kCountry},
              {"G. Żuławska dom.", "221234567", kCut},
-             {"Krzysztof Wierzb", "501222333", kCut | kCountry},
+             {"Wierzbięta-Kołod", "501222333", kCut | kCountry},
              {"Bank", "801100200", 0},         // no FN, an empty N: the ORG
              {"Bez numeru", "", NumberEmpty},  // counted, and left out
          }},
@@ -57,9 +57,9 @@ const std::vector<FileCase>& FileCases() {
         {"iphone_3.0_folded.vcf",
          SourceFormat::VCard,
          {
-             {"Grzegorz Br kom.", "601234567", kCut | kCountry},
-             {"Grzegorz Br dom.", "226201122", kCut},
-             {"Grzegorz Br tel.", "0015550109999", kCut | kCountry},
+             {"Brzęczyszcz kom.", "601234567", kCut | kCountry},
+             {"Brzęczyszcz dom.", "226201122", kCut},
+             {"Brzęczyszcz tel.", "0015550109999", kCut | kCountry},
              {"Ewa Nowak kom.", "600100200", kCountry},
              {"Ewa Nowak kom. 2", "600100201", kCountry},
              {"Ewa Nowak faks", "225550199", kCountry},

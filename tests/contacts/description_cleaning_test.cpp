@@ -87,9 +87,11 @@ TEST(DescriptionCleaningTest, ANameTooLongKeepsWhatIdentifiesThePerson) {
         // The surname stays whole when it fits alone, at the cost of the kind.
         {"Marek Lewandowski", "służb.", NameShape::Person, 0, "Lewandowski służ", cut},
         {"Bartłomiej Szczepankiewicz", "służb.", NameShape::Person, 0, "Szczepankiewicz", cut},
-        // A surname longer than a slot: the name is cut, the kind kept.
-        {"Katarzyna Brzęczyszczykiewicz", "", NameShape::Person, 0, "Katarzyna Brzęcz", cut},
-        {"Krzysztof Wierzbięta-Kołodziej", "kom.", NameShape::Person, 0, "Krzysztof W kom.", cut},
+        // A surname longer than a slot: the surname is cut, the kind kept;
+        // the first name alone would not find the person.
+        {"Katarzyna Brzęczyszczykiewicz", "", NameShape::Person, 0, "Brzęczyszczykiew", cut},
+        {"Krzysztof Wierzbięta-Kołodziej", "kom.", NameShape::Person, 0, "Wierzbięta kom.", cut},
+        {"Małgorzata Wójcik-Grzybowska", "kom. 2", NameShape::Person, 0, "Wójcik-Gr kom. 2", cut},
         // Words in lower case after the first say where the person is from.
         {"Żaneta Ćwik-Łęcka z Mszczonowa", "", NameShape::Person, 0, "Ż. Ćwik-Łęcka", cut},
         // One form of the name in all the rows of a contact: the one that

@@ -25,7 +25,7 @@ FIXTURES = SOURCE_DIR / "tests" / "contacts" / "fixtures"
 IMPORTED = tables.table({
     0: (b"G. \xAFu\xB3awska kom.", b"600123456"),
     1: (b"G. \xAFu\xB3awska dom.", b"221234567"),
-    2: (b"Krzysztof Wierzb", b"501222333"),
+    2: (b"Wierzbi\xEAta-Ko\xB3od", b"501222333"),
     3: (b"Bank", b"801100200"),
     4: (b"D\xB9browska kom.", b"691111222"),
     5: (b"D\xB9browska kom. 2", b"691111223"),
