@@ -15,7 +15,7 @@
 #include "app/port_chooser.h"
 #include "app/program_application.h"
 #include "app/qt_text.h"
-#include "app/system_port_list.h"
+#include "device/port_list.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 
@@ -135,7 +135,7 @@ void TForm1::CreatePortChoice() {
     PortButton->setFocusPolicy(Qt::NoFocus);
     PortButton->setToolTip(QString::fromUtf8(kChooseHint));
     PortButton->setAccessibleName(QString::fromUtf8(kChooseHint));
-    m_portList = &SystemPortList();
+    m_portList = &device::SystemPortList();
     ShowOtherPort();
 }
 

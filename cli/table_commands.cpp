@@ -457,12 +457,11 @@ int PortsCommand(const CommandWords& words, Environment& environment) {
                         << "(np. /dev/ttyUSB0, /dev/serial/by-id/...).\n";
         return Failure;
     }
-    std::vector<device::ListedPort> ports = environment.ports->Ports();
+    const std::vector<device::ListedPort> ports = environment.ports->Ports();
     if (ports.empty()) {
         environment.err << "Nie znaleziono żadnego portu szeregowego\n";
         return Failure;
     }
-    device::SortPorts(ports);
     for (const device::ListedPort& port : ports) {
         const std::string row = device::PortRowText(port);
         // The stable name, on a line of its own in the chooser, indented

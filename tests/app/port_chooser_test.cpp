@@ -38,7 +38,7 @@ using device::ListedPort;
 // A list of ports that the test sets.
 class OwnPortList : public device::PortList {
 public:
-    std::vector<ListedPort> Ports() override {
+    std::vector<ListedPort> Find() override {
         ++reads;
         return ports;
     }
@@ -131,7 +131,8 @@ TEST_F(PortChooserTest, TheRowsAreTheSystemsPortsReadAtOpeningAndAtRefresh) {
     chooser.RefreshButton()->click();
     EXPECT_EQ(ports.reads, 2);
     EXPECT_EQ(chooser.List()->count(), 3);
-    EXPECT_EQ(chooser.List()->item(1)->text(), QString::fromUtf8("/dev/ttyACM0 — Arduino Uno"));
+    // USB adapters first.
+    EXPECT_EQ(chooser.List()->item(0)->text(), QString::fromUtf8("/dev/ttyACM0 — Arduino Uno"));
 
     // None at all: a row says so, and it cannot be chosen.
     ports.ports.clear();

@@ -51,7 +51,7 @@ PhoneBookTable SmallTable() {
 
 class ListedPorts : public device::PortList {
 public:
-    std::vector<device::ListedPort> Ports() override { return ports; }
+    std::vector<device::ListedPort> Find() override { return ports; }
     std::vector<device::ListedPort> ports;
 };
 
