@@ -151,7 +151,7 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
          cli::FileError,
          "",
          "programator-cli: nie ma folderu brak-folderu dla pliku a.csv\n"},
-        {{"ports"}, cli::Failure, "", "nie wyszukuje portów szeregowych w tym systemie"},
+        {{"ports"}, cli::Failure, "", "Nie znaleziono żadnego portu szeregowego\n"},
         {{"ports", "COM1"}, cli::WrongUsage, "", "ports nie przyjmuje argumentów"},
     };
     for (const auto& c : cases) {

@@ -150,9 +150,8 @@ std::vector<TtyDevice> MachineTtys() {
                           {"idProduct", "6001"}};
     ftdi.properties = {{"ID_BUS", "usb"}, {"ID_MODEL", "FT232R_USB_UART"}, {"ID_VENDOR", "FTDI"}};
     ftdi.links = {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
-                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
                   "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-alias",
-                  "/dev/COM1"};
+                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "/dev/COM1"};
     ttys.push_back(ftdi);
     // A CH340, which gives no names of its own: udev writes the ids in
     // their place and its database has the names.
@@ -172,6 +171,18 @@ std::vector<TtyDevice> MachineTtys() {
     bare.onUsb = true;
     bare.usbAttributes = {{"idVendor", "1a86"}, {"idProduct", "7523"}};
     ttys.push_back(bare);
+    // A cable whose names have what udev's plain properties cannot hold.
+    TtyDevice cable = Tty("ttyUSB4", true);
+    cable.onUsb = true;
+    cable.usbAttributes = {{"manufacturer", "Prolific Technology, Inc."},
+                           {"product", "USB-Serial Controller D"},
+                           {"idVendor", "067b"},
+                           {"idProduct", "2303"}};
+    cable.properties = {{"ID_BUS", "usb"},
+                        {"ID_MODEL", "USB-Serial_Controller_D"},
+                        {"ID_VENDOR", "Prolific_Technology__Inc."},
+                        {"ID_MODEL_FROM_DATABASE", "PL2303 Serial Port / Mobile Action MA-8910P"}};
+    ttys.push_back(cable);
     // An Arduino as udev's database tells of it, with no USB device found
     // above it: the encoded names keep what the plain ones lost.
     TtyDevice arduino = Tty("ttyACM0", true);
@@ -208,6 +219,8 @@ TEST(PortListTest, UdevsSerialPortsAreTheTtysWithAPortBehindThem) {
                   "usb /dev/ttyUSB2 — CH340 serial converter (QinHeng Electronics), USB "
                   "1a86:7523\n/dev/serial/by-id/usb-1a86_USB2.0-Serial-if00-port0",
                   "usb /dev/ttyUSB3 — USB 1a86:7523",
+                  "usb /dev/ttyUSB4 — USB-Serial Controller D (Prolific Technology, Inc.), USB "
+                  "067b:2303",
                   "usb /dev/ttyUSB10 — FT232R USB UART (FTDI), USB 0403:6001\n"
                   "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
                   "/dev/rfcomm0",
