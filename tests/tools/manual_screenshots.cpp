@@ -92,7 +92,7 @@ public:
     std::vector<device::ListedPort> Find() override {
         return {{"/dev/ttyUSB0", "FT232R USB UART (FTDI)",
                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", true},
-                {"/dev/ttyACM0", "USB-SERIAL CH340", "", true},
+                {"/dev/ttyUSB1", "USB-SERIAL CH340", "", true},
                 {"/dev/ttyS0", "", "", false}};
     }
 };
