@@ -2,6 +2,7 @@
 #include "device/port_list_udev.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace device {
 
