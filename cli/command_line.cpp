@@ -54,9 +54,8 @@ const CommandHelp kCommands[] = {
      "      WYJŚCIE „-” to standardowe wyjście.\n"},
     {"ports",
      "  ports\n"
-     "      Wypisuje porty szeregowe komputera (w systemie Windows), adaptery USB\n"
-     "      na początku; kod wyjścia 1, gdy nie znalazł żadnego albo, jak w systemie\n"
-     "      Linux, nie wyszukuje portów.\n"},
+     "      Wypisuje porty szeregowe komputera tak jak okno wyboru portu, adaptery\n"
+     "      USB na początku; kod wyjścia 1, gdy nie znalazł żadnego.\n"},
 };
 
 const char kHelpHead[] =

@@ -68,7 +68,8 @@ struct Environment {
     // Whether the error stream is a terminal, where a run's progress is one
     // line that rewrites itself.
     bool errIsTerminal = false;
-    // The system's serial ports, where the program can list them.
+    // The system's serial ports, in the port chooser's order; none without
+    // a list.
     device::PortList* ports = nullptr;
 };
 

@@ -114,9 +114,7 @@ int main(int argc, char** argv) {
                                  device::SystemDeviceFolder(), copies};
     environment.interrupted = [] { return g_interrupted != 0; };
     environment.errIsTerminal = ErrorIsTerminal();
-#ifdef _WIN32
     environment.ports = &device::SystemPortList();
-#endif
     const int code = cli::Run(Arguments(argc, argv), environment);
     std::cout.flush();
     return code;

@@ -450,19 +450,13 @@ int PortsCommand(const CommandWords& words, Environment& environment) {
         return Usage(environment,
                      words.Error().empty() ? "ports nie przyjmuje argumentów" : words.Error());
     }
-    if (environment.ports == nullptr) {
-        environment.err << "Ta wersja programu nie wyszukuje portów szeregowych w tym systemie.\n"
-                        << "Port podaje się nazwą: COM1, COM2, COM3 (pierwsze trzy porty\n"
-                        << "szeregowe komputera), nazwą urządzenia (np. ttyUSB0) albo ścieżką\n"
-                        << "(np. /dev/ttyUSB0, /dev/serial/by-id/...).\n";
-        return Failure;
-    }
-    std::vector<device::ListedPort> ports = environment.ports->Ports();
+    const std::vector<device::ListedPort> ports = environment.ports == nullptr
+                                                      ? std::vector<device::ListedPort>()
+                                                      : environment.ports->Ports();
     if (ports.empty()) {
         environment.err << "Nie znaleziono żadnego portu szeregowego\n";
         return Failure;
     }
-    device::SortPorts(ports);
     for (const device::ListedPort& port : ports) {
         const std::string row = device::PortRowText(port);
         // The stable name, on a line of its own in the chooser, indented

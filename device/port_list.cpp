@@ -49,7 +49,22 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
 }  // namespace
+
+std::vector<ListedPort> PortList::Ports() {
+    std::vector<ListedPort> ports = Find();
+    SortPorts(ports);
+    return ports;
+}
 
 void SortPorts(std::vector<ListedPort>& ports) {
     std::stable_sort(ports.begin(), ports.end(), [](const ListedPort& a, const ListedPort& b) {
@@ -58,6 +73,19 @@ void SortPorts(std::vector<ListedPort>& ports) {
         }
         return NaturalLess(a.name, b.name);
     });
+}
+
+std::string PortDescription(const std::string& model, const std::string& maker,
+                            const std::string& vendorId, const std::string& productId) {
+    std::string text = model;
+    if (!maker.empty() && maker != model) {
+        text = text.empty() ? maker : text + " (" + maker + ")";
+    }
+    if (!vendorId.empty() && !productId.empty()) {
+        text +=
+            (text.empty() ? "USB " : ", USB ") + LowerCase(vendorId) + ":" + LowerCase(productId);
+    }
+    return text;
 }
 
 std::string PortRowText(const ListedPort& port) {

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/port_paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-
-#include "device/port_list.h"
 
 namespace device {
 
@@ -105,37 +101,6 @@ PortNameState CheckPortName(const std::string& deviceFolder, const std::string& 
 std::string ShortPortName(const std::string& portName) {
     const std::string::size_type slash = portName.find_last_of('/');
     return slash == std::string::npos ? portName : portName.substr(slash + 1);
-}
-
-std::string StableNameOf(const std::string& folder, const std::string& device) {
-    char* resolved = ::realpath(device.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return {};
-    }
-    const std::string target = resolved;
-    std::free(resolved);
-    DIR* links = ::opendir(folder.c_str());
-    if (links == nullptr) {
-        return {};
-    }
-    std::string found;
-    while (const dirent* link = ::readdir(links)) {
-        if (link->d_name[0] == '.') {
-            continue;
-        }
-        const std::string path = folder + "/" + link->d_name;
-        if (char* leadsTo = ::realpath(path.c_str(), nullptr)) {
-            const bool same = target == leadsTo;
-            std::free(leadsTo);
-            // The first of several in the folder's order would change from
-            // one look to the next: the least name wins.
-            if (same && (found.empty() || path < found)) {
-                found = path;
-            }
-        }
-    }
-    ::closedir(links);
-    return found;
 }
 
 }  // namespace device

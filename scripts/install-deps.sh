@@ -24,12 +24,12 @@ case "$release" in
         ;;
 esac
 
-# What building and starting the program needs: Qt Serial Port for the list
-# of the ports in the port chooser, and Qt's Polish translations for the
-# texts Qt draws itself (file dialogs, the edit boxes' menu, key names);
-# pandoc makes the users' manual into HTML; zlib1g-dev unpacks a workbook
-# that a spreadsheet saved again.
-packages=(qt6-base-dev qt6-serialport-dev qt6-translations-l10n "$liberation" pandoc zlib1g-dev)
+# What building and starting the program needs: libudev for the list of the
+# serial ports (libudev-dev on both releases), and Qt's Polish translations
+# for the texts Qt draws itself (file dialogs, the edit boxes' menu, key
+# names); pandoc makes the users' manual into HTML; zlib1g-dev unpacks a
+# workbook that a spreadsheet saved again.
+packages=(qt6-base-dev libudev-dev qt6-translations-l10n "$liberation" pandoc zlib1g-dev)
 # --test: what the tests need as well (scripts/test.sh).
 mode=
 case "${1:-}" in

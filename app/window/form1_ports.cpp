@@ -14,8 +14,8 @@
 #include "app/common/qt_text.h"
 #include "app/common/run_handler.h"
 #include "app/ports/port_chooser.h"
-#include "app/ports/system_port_list.h"
 #include "app/window/form1.h"
+#include "device/port_list.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 
@@ -135,7 +135,7 @@ void TForm1::CreatePortChoice() {
     PortButton->setFocusPolicy(Qt::NoFocus);
     PortButton->setToolTip(QString::fromUtf8(kChooseHint));
     PortButton->setAccessibleName(QString::fromUtf8(kChooseHint));
-    m_portList = &SystemPortList();
+    m_portList = &device::SystemPortList();
     ShowOtherPort();
 }
 

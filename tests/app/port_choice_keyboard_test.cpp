@@ -33,7 +33,7 @@ using namespace app;
 
 class NoPorts : public device::PortList {
 public:
-    std::vector<device::ListedPort> Ports() override { return {}; }
+    std::vector<device::ListedPort> Find() override { return {}; }
 };
 
 // Runs `act` on the port chooser once it is up, for three seconds at most;

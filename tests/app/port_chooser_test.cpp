@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fourth choice of the port group and the port chooser, with a list of
-// ports of the test's own: the rows and their refresh, a name typed in good
+// ports of the test's own: the rows and their refresh, the same rows in the
+// same order from `programator-cli ports`, a name typed in good
 // and bad, OK and Cancel, the choice's text, the port remembered across a
 // restart in a settings file of the test's own, and the port it opens.
 #include <gtest/gtest.h>
@@ -16,12 +17,15 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "app/ports/port_chooser.h"
 #include "app/window/form1.h"
 #include "app/window/t_bevel.h"
+#include "cli/command_line.h"
 #include "device/port_paths.h"
 #include "device/programming_run.h"
+#include "storage/table_copies.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_serial_layer.h"
 #include "support/temporary_directory.h"
@@ -38,7 +42,7 @@ using device::ListedPort;
 // A list of ports that the test sets.
 class OwnPortList : public device::PortList {
 public:
-    std::vector<ListedPort> Ports() override {
+    std::vector<ListedPort> Find() override {
         ++reads;
         return ports;
     }
@@ -131,7 +135,8 @@ TEST_F(PortChooserTest, TheRowsAreTheSystemsPortsReadAtOpeningAndAtRefresh) {
     chooser.RefreshButton()->click();
     EXPECT_EQ(ports.reads, 2);
     EXPECT_EQ(chooser.List()->count(), 3);
-    EXPECT_EQ(chooser.List()->item(1)->text(), QString::fromUtf8("/dev/ttyACM0 — Arduino Uno"));
+    // USB adapters first.
+    EXPECT_EQ(chooser.List()->item(0)->text(), QString::fromUtf8("/dev/ttyACM0 — Arduino Uno"));
 
     // None at all: a row says so, and it cannot be chosen.
     ports.ports.clear();
@@ -140,6 +145,36 @@ TEST_F(PortChooserTest, TheRowsAreTheSystemsPortsReadAtOpeningAndAtRefresh) {
     EXPECT_EQ(chooser.List()->item(0)->text(),
               QString::fromUtf8("Nie znaleziono żadnego portu szeregowego."));
     EXPECT_EQ(chooser.List()->item(0)->flags(), Qt::NoItemFlags);
+}
+
+TEST_F(PortChooserTest, TheCommandLineListsTheSamePortsInTheSameOrder) {
+    // As a system may give them: in no order, a built-in port among the
+    // adapters.
+    ports.ports = {{"/dev/ttyS0", "", "", false},
+                   {"/dev/ttyUSB10", "FT232R USB UART (FTDI), USB 0403:6001",
+                    "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", true},
+                   {"/dev/rfcomm0", "", "", false},
+                   {"/dev/ttyUSB2", "USB 1a86:7523", "", true},
+                   {"/dev/ttyACM0", "Arduino Uno (Arduino (www.arduino.cc))", "", true}};
+    PortChooser chooser(ports, devices.Path(), "", nullptr);
+    // The command line's rows: the stable name indented on a line of its own.
+    QString listed;
+    for (const QString& row : Rows(chooser)) {
+        listed += QString(row).replace(QStringLiteral("\n"), QStringLiteral("\n    ")) +
+                  QStringLiteral("\n");
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+    RecordingSerialLayer serial;
+    TemporaryDirectory folder;
+    storage::TableCopies copies(folder.File("kopie"));
+    cli::Environment environment{out, err, serial, devices.Path(), copies};
+    environment.ports = &ports;
+    EXPECT_EQ(cli::Run({"ports"}, environment), cli::Success) << err.str();
+    EXPECT_EQ(QString::fromStdString(out.str()), listed);
+    EXPECT_EQ(Rows(chooser).first(), QString::fromUtf8("/dev/ttyACM0 — Arduino Uno (Arduino "
+                                                       "(www.arduino.cc))"));
 }
 
 TEST_F(PortChooserTest, ARowOrANameThatIsAPortIsChosenAndAnyOtherNameIsSaidSo) {

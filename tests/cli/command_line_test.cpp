@@ -51,7 +51,7 @@ PhoneBookTable SmallTable() {
 
 class ListedPorts : public device::PortList {
 public:
-    std::vector<device::ListedPort> Ports() override { return ports; }
+    std::vector<device::ListedPort> Find() override { return ports; }
     std::vector<device::ListedPort> ports;
 };
 
@@ -151,7 +151,7 @@ TEST_F(CommandLineTest, ExitCodesOfTheCommands) {
          cli::FileError,
          "",
          "programator-cli: nie ma folderu brak-folderu dla pliku a.csv\n"},
-        {{"ports"}, cli::Failure, "", "nie wyszukuje portów szeregowych w tym systemie"},
+        {{"ports"}, cli::Failure, "", "Nie znaleziono żadnego portu szeregowego\n"},
         {{"ports", "COM1"}, cli::WrongUsage, "", "ports nie przyjmuje argumentów"},
     };
     for (const auto& c : cases) {

@@ -89,10 +89,10 @@ const char kContacts[] =
 // USB adapters and a built-in port, as a machine might list them.
 class ShownPorts : public device::PortList {
 public:
-    std::vector<device::ListedPort> Ports() override {
+    std::vector<device::ListedPort> Find() override {
         return {{"/dev/ttyUSB0", "FT232R USB UART (FTDI)",
                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", true},
-                {"/dev/ttyACM0", "USB-SERIAL CH340", "", true},
+                {"/dev/ttyUSB1", "USB-SERIAL CH340", "", true},
                 {"/dev/ttyS0", "", "", false}};
     }
 };
