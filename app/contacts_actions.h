@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/file_dialogs.h"
+#include "operations/table_save.h"
 
 class QAction;
 class QDialog;
@@ -79,10 +80,11 @@ public:
     void KeepCopyNow();
     void RestoreFromCopy();
 
-    // The window's save: the copy of the old file, then the file; gives
-    // where a file that the last load could not read was kept (empty for
-    // nowhere). Raises storage::InOutError when the file cannot be written.
-    std::string SaveKeepingCopy(storage::DataFile& file);
+    // The window's save (operations::SaveDataFile): the copy of the old
+    // file, then the file; gives where a file that the last load could not
+    // read was kept and the copy's warning. Raises storage::InOutError when
+    // the file cannot be written.
+    operations::SaveNotes SaveKeepingCopy(storage::DataFile& file);
     // After the save's box: a copy that could not be written, once, in a
     // box of its own.
     void TellCopyFailure();

@@ -435,7 +435,7 @@ void ImportPreviewDialog::ShowPlan() {
     }
     m_notFittingLabel->setVisible(!notFitting.empty());
     NotFitting->setVisible(!notFitting.empty());
-    ImportButton()->setEnabled(m_plan->PlacedCount() > 0);
+    ImportButton()->setEnabled(m_plan->Imports());
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "phonebook/phone_book_table.h"
 #include "storage/in_out_error.h"
 #include "storage/input_file.h"
+#include "storage/system_error.h"
 #include "storage/table_file_reader.h"
 
 #ifdef _WIN32
@@ -130,11 +131,7 @@ void DataFile::Load(phonebook::PhoneBookTable& table) {
     try {
         LoadTable(table, m_fileName, m_readCalls);
     } catch (const InOutError& error) {
-#ifdef _WIN32
-        m_unread = error.ErrorCode() != ERROR_FILE_NOT_FOUND;
-#else
-        m_unread = error.ErrorCode() != ENOENT;
-#endif
+        m_unread = !IsMissingFile(error);
         throw;
     }
 }

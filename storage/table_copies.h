@@ -140,8 +140,6 @@ private:
 // A copy's table, read whole. Raises InOutError.
 phonebook::PhoneBookTable ReadCopy(const TableCopy& copy);
 
-// Whether slot `position` holds a description or a number.
-bool SlotFilled(const phonebook::PhoneBookTable& table, int position);
 // Whether slot `position` holds the same description and number in both.
 bool SameSlot(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b, int position);
 // The slots that differ between the two: those that a restore would write.

@@ -131,7 +131,7 @@ TEST(SpreadsheetExportTest, LibreOfficeCalcShowsEveryTextExactly) {
     }
     TemporaryDirectory folder;
     const PhoneBookTable table = AwkwardTable();
-    WriteXlsxExport(table, folder.File("tabela.xlsx"), false);
+    WriteFileBytes(folder.File("tabela.xlsx"), FormatXlsxExport(table, false));
     // Calc's own profile in the folder, so that no running Calc is asked;
     // the sheet written back as CSV: ";" between cells, quotes, UTF-8.
     const std::string command =
