@@ -30,8 +30,9 @@ class WindowActions;
 // exporting to CSV and vCard, printing and saving as PDF, and restoring a
 // kept copy. They sit in the window's menu of further actions; only Ctrl+O
 // (import) and Ctrl+P (print) have keys. Here the window asks for files,
-// shows the dialogs and the boxes; reading, cleaning, placing, writing and
-// keeping copies are the contacts' and the data file's own.
+// shows the dialogs and the boxes; the loads, saves, exports and imports
+// with their rules are the operations' (operations/table_*.h), which the
+// command line carries out as well.
 //
 // It also keeps the copies of the data file at the window's moments: before
 // a save that changes the file, after a programming run, and when the window

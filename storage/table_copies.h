@@ -155,8 +155,9 @@ int LoadTableInto(const phonebook::PhoneBookTable& from, phonebook::PhoneBookTab
 // the table as it was.
 int RestoreCopy(const TableCopy& copy, phonebook::PhoneBookTable& table);
 
-// The save of the window and of the command line: keeps the copy of the old
-// file, then writes the table. The copy's failure does not stop the write;
+// The save with its copy, which the window's and the command line's save
+// make (operations/table_save.h): keeps the copy of the old file, then
+// writes the table. The copy's failure does not stop the write;
 // it waits in `copies`. Raises InOutError when the write fails.
 void SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& copies,
                           const std::string& fileName = DataFileName,
