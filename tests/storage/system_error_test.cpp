@@ -167,6 +167,13 @@ TEST(SystemErrorTest, AFileOrItsFolderNotThereIsAMissingFileAndNothingElseIs) {
     TemporaryDirectory folder;
     std::filesystem::create_directory("folder.dat");
     WriteFileBytes("plik", "");
+    // Windows says of a path through a file that the path is not found, as
+    // of a folder that is not there.
+#ifdef _WIN32
+    constexpr bool kThroughAFileIsMissing = true;
+#else
+    constexpr bool kThroughAFileIsMissing = false;
+#endif
     const struct {
         const char* name;
         bool missing;
@@ -175,7 +182,7 @@ TEST(SystemErrorTest, AFileOrItsFolderNotThereIsAMissingFileAndNothingElseIs) {
         {"nie-ma/dane.dat", true},
         {"folder.dat", false},
         // A file where a folder of the path should be.
-        {"plik/dane.dat", false},
+        {"plik/dane.dat", kThroughAFileIsMissing},
     };
     for (const auto& c : loads) {
         SCOPED_TRACE(c.name);
