@@ -12,11 +12,9 @@ class DataFile;
 
 namespace operations {
 
-// A name that holds no table to read, said before anything is read: a pipe
-// or a device gives none (a pipe without a writer would read as an empty
-// table, and one that never ends would never be done), a folder is no file,
-// and an empty file is no table file. what() says which, Polish, UTF-8;
-// ErrorCode() is 0, as no system call failed.
+// A name that holds no table to read, refused before anything is read
+// (storage::NoTableFileReason). what() says why, Polish, UTF-8; ErrorCode()
+// is 0, as no system call failed.
 class NoTableFile : public storage::InOutError {
 public:
     explicit NoTableFile(const std::string& reason) : InOutError(0, reason) {}

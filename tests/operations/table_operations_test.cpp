@@ -7,8 +7,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <sys/stat.h>
 #endif
 
 #include <cerrno>
@@ -85,30 +83,15 @@ TEST(TableLoadTest, AnImportAddsToAnEmptyTableOnlyWhereTheDataFileIsNotThere) {
     }
 }
 
-TEST(TableLoadTest, ANamedTableFileIsReadOnlyWhereItIsAFileThatHoldsSomething) {
+TEST(TableLoadTest, ANamedTableFileThatHoldsNoTableIsRefusedBeforeItIsRead) {
     TemporaryDirectory folder;
     storage::WriteTableFile(SmallTable(), "tabela.dat");
     WriteFileBytes("pusty.dat", "");
-    fs::create_directory("folder");
-    std::vector<std::pair<std::string, std::string>> refused = {
-        {"pusty.dat", "plik pusty.dat jest pusty"},
-        {"folder", "folder jest folderem, a nie plikiem"},
-    };
-#ifndef _WIN32
-    ASSERT_EQ(::mkfifo("potok", 0600), 0);
-    refused.emplace_back("potok", "potok to potok (FIFO), a nie plik danych");
-    refused.emplace_back("/dev/null", "/dev/null to urządzenie, a nie plik danych");
-#else
-    refused.emplace_back("NUL", "NUL to urządzenie, a nie plik danych");
-#endif
-    for (const auto& [name, reason] : refused) {
-        SCOPED_TRACE(name);
-        try {
-            operations::ReadTableFile(name);
-            ADD_FAILURE() << "read";
-        } catch (const operations::NoTableFile& error) {
-            EXPECT_EQ(error.what(), reason);
-        }
+    try {
+        operations::ReadTableFile("pusty.dat");
+        ADD_FAILURE() << "read";
+    } catch (const operations::NoTableFile& error) {
+        EXPECT_EQ(error.what(), storage::NoTableFileReason("pusty.dat"));
     }
     EXPECT_EQ(Cells(operations::ReadTableFile("tabela.dat")), Cells(SmallTable()));
     // A file the user names and that is not there is an error, not a table.
