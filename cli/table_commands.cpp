@@ -6,11 +6,14 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "contacts/export_writers.h"
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
 #include "device/port_list.h"
 #include "device/run_messages.h"
+#include "operations/table_export.h"
+#include "operations/table_import.h"
+#include "operations/table_load.h"
+#include "operations/table_save.h"
 #include "phonebook/escaped_text.h"
 #include "phonebook/parse_integer.h"
 #include "phonebook/phone_book_table.h"
@@ -18,7 +21,7 @@
 #include "phonebook/slot_limits.h"
 #include "phonebook/windows1250.h"
 #include "storage/data_file.h"
-#include "storage/file_identity.h"
+#include "storage/export_file.h"
 #include "storage/in_out_error.h"
 #include "storage/input_bytes.h"
 #include "storage/system_error.h"
@@ -52,10 +55,6 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-bool IsMissingFile(const storage::InOutError& error) {
-    return storage::ReasonOfSystemError(error.ErrorCode()) == phonebook::SystemReason::NoSuchFile;
-}
-
 void TellFileError(Environment& environment, const storage::InOutError& error, FileAction action,
                    const std::string& fileName) {
     environment.err << "programator-cli: " << storage::FileErrorText(error, action, fileName)
@@ -68,46 +67,6 @@ int TellInterrupted(Environment& environment, const std::string& written = {}) {
                                         : "plik " + EscapedText(written) + " był już zapisany")
                     << "\n";
     return Interrupted;
-}
-
-// Why a table is not read from the name at all: a pipe or a device gives no
-// table (a pipe without a writer would read as an empty one), and an empty
-// file is no data file. Empty where the name leads to a file worth reading,
-// or to nothing (the load then says why).
-std::string NoTableFileReason(const std::string& fileName) {
-    const std::string shown = EscapedText(fileName);
-    const storage::InputKind input = storage::KindOfInput(fileName);
-    switch (input.kind) {
-        case storage::InputKind::Kind::Missing:
-            return {};
-        case storage::InputKind::Kind::RegularFile:
-            return input.size == 0 ? "plik " + shown + " jest pusty" : std::string();
-        case storage::InputKind::Kind::Folder:
-            return shown + " jest folderem, a nie plikiem";
-        case storage::InputKind::Kind::Pipe:
-            return shown + " to potok (FIFO), a nie plik danych";
-        case storage::InputKind::Kind::Device:
-            return shown + " to urządzenie, a nie plik danych";
-        case storage::InputKind::Kind::Other:
-            break;
-    }
-    return shown + " nie jest zwykłym plikiem";
-}
-
-// The table that an import adds to: a data file not there yet is an empty
-// one.
-bool LoadImportTarget(PhoneBookTable& table, const std::string& fileName,
-                      Environment& environment) {
-    try {
-        storage::LoadTable(table, fileName);
-        return true;
-    } catch (const storage::InOutError& error) {
-        if (IsMissingFile(error)) {
-            return true;
-        }
-        TellFileError(environment, error, FileAction::Read, fileName);
-        return false;
-    }
 }
 
 // The contacts file's bytes, from the file or from the standard input for
@@ -132,16 +91,6 @@ std::optional<std::string> ReadContacts(const std::string& fileName, Environment
     }
 }
 
-// The contacts that the rows come from: a contact with several numbers
-// brings them one after another, each with its kind.
-int FilledSlots(const PhoneBookTable& table) {
-    int filled = 0;
-    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
-        filled += !table.GetSlotDescription(p).empty() || !table.GetSlotNumber(p).empty();
-    }
-    return filled;
-}
-
 // The data file named after the command, or dane.dat.
 std::optional<std::string> DataFileOf(const CommandWords& words, Environment& environment) {
     if (words.Rest().size() > 1) {
@@ -151,9 +100,9 @@ std::optional<std::string> DataFileOf(const CommandWords& words, Environment& en
     return words.Rest().empty() ? std::string(storage::DataFileName) : words.Rest().front();
 }
 
-void TellCopyFailure(Environment& environment) {
-    if (const auto message = environment.copies.TakeFailureMessage()) {
-        environment.err << "programator-cli: uwaga: " << OneLine(*message) << "\n";
+void TellCopyWarning(Environment& environment, const std::optional<std::string>& warning) {
+    if (warning) {
+        environment.err << "programator-cli: uwaga: " << OneLine(*warning) << "\n";
     }
 }
 
@@ -184,19 +133,14 @@ int LoadCommandTable(PhoneBookTable& table, const std::string& fileName, Environ
             if (!bytes) {
                 return TellInterrupted(environment);
             }
-            if (bytes->empty()) {
-                environment.err << "programator-cli: standardowe wejście jest puste\n";
-                return FileError;
-            }
-            storage::LoadTableBytes(table, *bytes, "standardowe wejście");
+            table = operations::ReadTableBytes(*bytes, "standardowe wejście");
             return Success;
         }
-        if (const std::string reason = NoTableFileReason(fileName); !reason.empty()) {
-            environment.err << "programator-cli: " << reason << "\n";
-            return FileError;
-        }
-        storage::LoadTable(table, fileName);
+        table = operations::ReadTableFile(fileName);
         return Success;
+    } catch (const operations::NoTableFile& refused) {
+        environment.err << "programator-cli: " << refused.what() << "\n";
+        return FileError;
     } catch (const storage::InOutError& error) {
         TellFileError(environment, error, FileAction::Read, fileName);
         return FileError;
@@ -229,11 +173,11 @@ int CheckCommand(const CommandWords& words, Environment& environment) {
     }
     if (beyond > 0) {
         environment.out << "Poza ograniczeniami urządzenia: " << CountOf(beyond, Counted::Slot)
-                        << " ze 128 (wypełnionych: " << FilledSlots(table) << ")\n";
+                        << " ze 128 (wypełnionych: " << phonebook::FilledSlotCount(table) << ")\n";
         return Failure;
     }
     environment.out << "Wszystkie pozycje mieszczą się w ograniczeniach urządzenia"
-                    << " (wypełnionych: " << FilledSlots(table) << " ze 128)\n";
+                    << " (wypełnionych: " << phonebook::FilledSlotCount(table) << " ze 128)\n";
     return Success;
 }
 
@@ -295,8 +239,12 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
     if (environment.interrupted()) {
         return TellInterrupted(environment);
     }
+    storage::DataFile target(into);
     PhoneBookTable table;
-    if (!LoadImportTarget(table, into, environment)) {
+    try {
+        table = operations::LoadImportTarget(target);
+    } catch (const storage::InOutError& error) {
+        TellFileError(environment, error, FileAction::Read, into);
         return FileError;
     }
     std::vector<contacts::SourceRow> rows = source.rows;
@@ -345,23 +293,23 @@ int ImportCommand(const CommandWords& words, Environment& environment) {
                         << EscapedText(contacts::ShownText(row.source.number)) << ": "
                         << contacts::LeftOutReason(row) << "\n";
     }
-    // With --replace too: a table replaced by no contact would only be emptied.
-    if (plan.PlacedCount() == 0) {
+    if (operations::CheckImport(source, plan) != operations::ImportRefusal::None) {
         environment.err << "Nie zapisano niczego: żaden kontakt nie trafił do tabeli\n";
         return Failure;
     }
     if (environment.interrupted()) {
         return TellInterrupted(environment);
     }
-    plan.Apply(table);
+    operations::ApplyImport(plan, table);
+    operations::SaveNotes notes;
     try {
-        storage::SaveTableKeepingCopy(table, environment.copies, into);
+        notes = operations::SaveDataFile(table, environment.copies, target);
     } catch (const storage::InOutError& error) {
         TellFileError(environment, error, FileAction::Write, into);
         return FileError;
     }
     environment.out << stored.str();
-    TellCopyFailure(environment);
+    TellCopyWarning(environment, notes.copyWarning);
     const contacts::ImportPlan::ContactTally tally = plan.Tally();
     environment.err << "Zapisano " << EscapedText(into) << ": "
                     << CountOf(plan.PlacedCount(), Counted::Slot) << " (w pliku kontaktów "
@@ -405,40 +353,35 @@ int ExportCommand(const CommandWords& words, Environment& environment) {
     if (environment.interrupted()) {
         return TellInterrupted(environment);
     }
+    const operations::ExportFormat format = csv    ? operations::ExportFormat::Csv
+                                            : xlsx ? operations::ExportFormat::Xlsx
+                                            : dat  ? operations::ExportFormat::TableFile
+                                                   : operations::ExportFormat::VCard;
+    const bool withEmptySlots = words.Flag("--all");
     if (out == kStandardStream) {
-        environment.out << (csv    ? contacts::FormatCsvExport(table, words.Flag("--all"))
-                            : xlsx ? contacts::FormatXlsxExport(table, words.Flag("--all"))
-                            : dat  ? storage::FormatTableFile(table)
-                                   : contacts::FormatVCardExport(table))
-                        << std::flush;
+        environment.out << operations::ExportContent(table, format, withEmptySlots) << std::flush;
         if (!environment.out) {
             environment.err << "programator-cli: nie można pisać na standardowe wyjście\n";
             return FileError;
         }
         return Success;
     }
-    // The export written over the data file it was made from would leave
-    // the table in no file at all.
-    if (storage::NamesTheFile(out, *fileName)) {
-        return Usage(environment, "plik eksportu " + out + " jest plikiem danych " + *fileName);
-    }
     try {
-        if (csv) {
-            contacts::WriteCsvExport(table, out, words.Flag("--all"));
-        } else if (xlsx) {
-            contacts::WriteXlsxExport(table, out, words.Flag("--all"));
-        } else if (dat) {
-            // Another table file: written whole, never the data file itself.
-            storage::WriteExportFile(out, storage::FormatTableFile(table), "");
-        } else {
-            contacts::WriteVCardExport(table, out);
+        // Never over the data file it was made from, which would leave the
+        // table in no file at all.
+        operations::ExportTable(table, format, withEmptySlots, out, *fileName);
+    } catch (const storage::ExportRefused& refused) {
+        if (refused.Refusal() == storage::ExportRefusal::DataFile) {
+            return Usage(environment, "plik eksportu " + out + " jest plikiem danych " + *fileName);
         }
+        TellFileError(environment, refused, FileAction::Write, out);
+        return FileError;
     } catch (const storage::InOutError& error) {
         TellFileError(environment, error, FileAction::Write, out);
         return FileError;
     }
     environment.err << "Zapisano " << EscapedText(out) << ": "
-                    << CountOf(FilledSlots(table), Counted::Slot) << "\n";
+                    << CountOf(phonebook::FilledSlotCount(table), Counted::Slot) << "\n";
     if (environment.interrupted()) {
         return TellInterrupted(environment, out);
     }

@@ -19,10 +19,6 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr char kPositionProperty[] = "X-PROGRAMATOR-POSITION";
 constexpr std::size_t kFoldAt = 75;
 
-bool Filled(const PhoneBookTable& table, int p) {
-    return !table.GetSlotDescription(p).empty() || !table.GetSlotNumber(p).empty();
-}
-
 std::string CsvField(const std::string& text) {
     const bool quote = text.find_first_of(";\"\r\n") != std::string::npos ||
                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
@@ -86,7 +82,7 @@ std::string FormatCsvExport(const PhoneBookTable& table, bool includeEmptySlots)
     content += CsvExportHeader;
     content += kLineEnd;
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
-        if (!includeEmptySlots && !Filled(table, p)) {
+        if (!includeEmptySlots && !phonebook::IsFilled(table, p)) {
             continue;
         }
         content += std::to_string(p);
@@ -103,7 +99,7 @@ std::string FormatXlsxExport(const PhoneBookTable& table, bool includeEmptySlots
     std::vector<std::vector<SheetCell>> rows;
     rows.push_back({{"Pozycja"}, {"Opis numeru"}, {"Nr telefonu"}});
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
-        if (!includeEmptySlots && !Filled(table, p)) {
+        if (!includeEmptySlots && !phonebook::IsFilled(table, p)) {
             continue;
         }
         rows.push_back({{std::to_string(p), true},
@@ -116,7 +112,7 @@ std::string FormatXlsxExport(const PhoneBookTable& table, bool includeEmptySlots
 std::string FormatVCardExport(const PhoneBookTable& table) {
     std::string content;
     for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
-        if (!Filled(table, p)) {
+        if (!phonebook::IsFilled(table, p)) {
             continue;
         }
         const std::string name =
@@ -134,21 +130,6 @@ std::string FormatVCardExport(const PhoneBookTable& table) {
         content += Folded("END:VCARD");
     }
     return content;
-}
-
-void WriteCsvExport(const PhoneBookTable& table, const std::string& path, bool includeEmptySlots,
-                    const storage::FileWriteCalls& calls) {
-    storage::WriteExportFile(path, FormatCsvExport(table, includeEmptySlots), "", calls);
-}
-
-void WriteXlsxExport(const PhoneBookTable& table, const std::string& path, bool includeEmptySlots,
-                     const storage::FileWriteCalls& calls) {
-    storage::WriteExportFile(path, FormatXlsxExport(table, includeEmptySlots), "", calls);
-}
-
-void WriteVCardExport(const PhoneBookTable& table, const std::string& path,
-                      const storage::FileWriteCalls& calls) {
-    storage::WriteExportFile(path, FormatVCardExport(table), "", calls);
 }
 
 }  // namespace contacts

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "storage/export_file.h"
-
 namespace phonebook {
 class PhoneBookTable;
 }
@@ -30,17 +28,5 @@ std::string FormatXlsxExport(const phonebook::PhoneBookTable& table, bool includ
 // the description, TEL of the number, and the position in a NOTE. Lines
 // longer than 75 bytes are folded.
 std::string FormatVCardExport(const phonebook::PhoneBookTable& table);
-
-// Write the exports to `path` (UTF-8 name) as storage::WriteExportFile
-// writes an exported file. Raise storage::InOutError (ExportRefused for a
-// name that is no place for an export).
-void WriteCsvExport(const phonebook::PhoneBookTable& table, const std::string& path,
-                    bool includeEmptySlots,
-                    const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
-void WriteXlsxExport(const phonebook::PhoneBookTable& table, const std::string& path,
-                     bool includeEmptySlots,
-                     const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
-void WriteVCardExport(const phonebook::PhoneBookTable& table, const std::string& path,
-                      const storage::FileWriteCalls& calls = storage::FileWriteCalls::System());
 
 }  // namespace contacts

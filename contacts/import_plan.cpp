@@ -19,10 +19,6 @@ namespace {
 
 using phonebook::SlotCount;
 
-bool SlotEmpty(const phonebook::PhoneBookTable& table, int p) {
-    return table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty();
-}
-
 std::size_t TrimmedLength(const std::string& text) {
     const std::size_t begin = text.find_first_not_of(' ');
     return begin == std::string::npos ? 0 : text.find_last_not_of(' ') - begin + 1;
@@ -100,7 +96,7 @@ std::string FlagsText(unsigned flags) {
 ImportPlan::ImportPlan(const phonebook::PhoneBookTable& table, std::vector<SourceRow> rows)
     : m_slotFree(SlotCount) {
     for (int p = 0; p < SlotCount; ++p) {
-        m_slotFree[static_cast<std::size_t>(p)] = SlotEmpty(table, p);
+        m_slotFree[static_cast<std::size_t>(p)] = !phonebook::IsFilled(table, p);
     }
     m_rows.reserve(rows.size());
     // The rows of one contact come together; each is cleaned knowing the
@@ -295,6 +291,9 @@ int ImportPlan::PlacedCount() const {
 }
 
 std::vector<int> ImportPlan::Apply(phonebook::PhoneBookTable& table) const {
+    if (!Imports()) {
+        return {};
+    }
     std::vector<const PlanRow*> atPosition(SlotCount, nullptr);
     for (const PlanRow& row : m_rows) {
         if (row.position) {
@@ -305,7 +304,8 @@ std::vector<int> ImportPlan::Apply(phonebook::PhoneBookTable& table) const {
     for (int p = 0; p < SlotCount; ++p) {
         const PlanRow* row = atPosition[static_cast<std::size_t>(p)];
         if (row == nullptr) {
-            if (m_placement.mode != Placement::Mode::ReplaceTable || SlotEmpty(table, p)) {
+            if (m_placement.mode != Placement::Mode::ReplaceTable ||
+                !phonebook::IsFilled(table, p)) {
                 continue;
             }
             table.MarkSlotChanged(p);

@@ -123,6 +123,10 @@ public:
     std::vector<std::size_t> RowsThatDoNotFit() const;
     // How many rows get a slot.
     int PlacedCount() const;
+    // Whether the plan imports anything: one row at least gets a slot.
+    // A plan that places none stores nothing, not even with ReplaceTable,
+    // where a table replaced by no contact would only be emptied.
+    bool Imports() const { return PlacedCount() > 0; }
 
     // The file's contacts (a contact brings a row for each of its numbers,
     // or one row without a number) and where they went: every contact is
@@ -140,7 +144,8 @@ public:
     // Stores the placed rows as the editor does: MarkSlotChanged, then the
     // description, then the number. With ReplaceTable every other slot that
     // held anything is emptied and marked too. Gives the positions written,
-    // ascending.
+    // ascending; none, and the table as it was, when the plan imports
+    // nothing.
     std::vector<int> Apply(phonebook::PhoneBookTable& table) const;
 
 private:

@@ -95,7 +95,7 @@ ImportSource ReadBytes(const std::string& bytes, const ImportProgress& hook, std
         phonebook::PhoneBookTable table;
         storage::LoadTableBytes(table, bytes, "");
         for (int p = 0; p < phonebook::PhoneBookTable::SlotCount; ++p) {
-            if (table.GetSlotDescription(p).empty() && table.GetSlotNumber(p).empty()) {
+            if (!phonebook::IsFilled(table, p)) {
                 continue;
             }
             SourceRow row{phonebook::windows1250::ToUtf8(table.GetSlotDescription(p)),
@@ -274,6 +274,10 @@ std::string SourceFormatName(SourceFormat format) {
             return "CSV";
     }
     return "";
+}
+
+bool HoldsContacts(const ImportSource& source) {
+    return !source.rows.empty() || !source.records.empty();
 }
 
 }  // namespace contacts

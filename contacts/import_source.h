@@ -102,6 +102,11 @@ struct ImportSource {
     int numberColumn = -1;
 };
 
+// Whether the file holds any contact: rows, or the records of a CSV whose
+// columns are still to be chosen. A file without any is imported no
+// further.
+bool HoldsContacts(const ImportSource& source);
+
 // A file that cannot be imported: unreadable, too big, or of no format that
 // the import knows. The message is Polish, UTF-8, ready for a box.
 class ImportError : public std::runtime_error {

@@ -5,6 +5,7 @@
 
 #include "contacts/import_plan.h"
 #include "phonebook/slot_limits.h"
+#include "phonebook/windows1250.h"
 
 namespace contacts {
 namespace {
@@ -120,6 +121,14 @@ CleanedNumber CleanNumber(const std::string& text) {
         cleaned.flags |= NumberTooLong;
     }
     return cleaned;
+}
+
+std::optional<std::string> CleanPastedNumber(const std::string& number) {
+    const CleanedNumber cleaned = CleanNumber(phonebook::windows1250::ToUtf8(number));
+    if ((cleaned.flags & BlockingFlags) != 0) {
+        return std::nullopt;
+    }
+    return cleaned.digits;
 }
 
 }  // namespace contacts

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace contacts {
@@ -19,5 +20,11 @@ struct CleanedNumber {
 // so is one of more than 16 digits, and one with no digit. A "tel:" in front
 // (vCard 4.0) is dropped. `text` is UTF-8.
 CleanedNumber CleanNumber(const std::string& text);
+
+// A number pasted into the grid, Windows-1250 as the table holds it, made
+// dialable by the import's rules ("+48 600-100-200" gives "600100200");
+// none for a number that cannot be made so, which the paste then calls not
+// a number (phonebook::NumberCleaner).
+std::optional<std::string> CleanPastedNumber(const std::string& number);
 
 }  // namespace contacts

@@ -65,4 +65,21 @@ void PhoneBookTable::WriteCell(int row, int column, const std::string& text) {
     }
 }
 
+bool IsFilled(const std::string& description, const std::string& number) {
+    return !description.empty() || !number.empty();
+}
+
+bool IsFilled(const PhoneBookTable& table, int p) {
+    return IsFilled(table.Cell(p + 1, PhoneBookTable::DescriptionColumn),
+                    table.Cell(p + 1, PhoneBookTable::NumberColumn));
+}
+
+int FilledSlotCount(const PhoneBookTable& table) {
+    int filled = 0;
+    for (int p = 0; p < PhoneBookTable::SlotCount; ++p) {
+        filled += IsFilled(table, p) ? 1 : 0;
+    }
+    return filled;
+}
+
 }  // namespace phonebook

@@ -55,4 +55,12 @@ private:
     CellObserver m_observer;
 };
 
+// A slot is filled when it holds a description or a number, whatever they
+// hold; an empty slot holds neither. What the exports write, the printout
+// lists, the import fills and the copies count go by this.
+bool IsFilled(const std::string& description, const std::string& number);
+bool IsFilled(const PhoneBookTable& table, int p);
+// How many of the 128 slots are filled.
+int FilledSlotCount(const PhoneBookTable& table);
+
 }  // namespace phonebook

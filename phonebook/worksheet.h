@@ -4,12 +4,11 @@
 #include <array>
 #include <string>
 
+#include "phonebook/phone_book_table.h"
 #include "phonebook/slot_limits.h"
 #include "phonebook/table_edit.h"
 
 namespace phonebook {
-
-class PhoneBookTable;
 
 // The table as a worksheet: rows moved, inserted, deleted, swapped, cleared
 // and sorted. The operations work on the slots' contents alone; EditTo then
@@ -21,7 +20,7 @@ struct SlotContent {
     std::string description;
     std::string number;
 
-    bool Empty() const { return description.empty() && number.empty(); }
+    bool Empty() const { return !IsFilled(description, number); }
     bool operator==(const SlotContent& other) const {
         return description == other.description && number == other.number;
     }

@@ -6,9 +6,12 @@
 #include <ctime>
 #include <utility>
 
+#include "phonebook/escaped_text.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/in_out_error.h"
+#include "storage/input_bytes.h"
 #include "storage/input_file.h"
+#include "storage/system_error.h"
 #include "storage/table_file_reader.h"
 
 #ifdef _WIN32
@@ -91,6 +94,26 @@ void LoadTableBytes(phonebook::PhoneBookTable& table, const std::string& bytes,
         fileName);
 }
 
+std::string NoTableFileReason(const std::string& fileName) {
+    const std::string shown = phonebook::EscapedText(fileName);
+    const InputKind input = KindOfInput(fileName);
+    switch (input.kind) {
+        case InputKind::Kind::Missing:
+            return {};
+        case InputKind::Kind::RegularFile:
+            return input.size == 0 ? "plik " + shown + " jest pusty" : std::string();
+        case InputKind::Kind::Folder:
+            return shown + " jest folderem, a nie plikiem";
+        case InputKind::Kind::Pipe:
+            return shown + " to potok (FIFO), a nie plik danych";
+        case InputKind::Kind::Device:
+            return shown + " to urządzenie, a nie plik danych";
+        case InputKind::Kind::Other:
+            break;
+    }
+    return shown + " nie jest zwykłym plikiem";
+}
+
 std::string FormatTableFile(const phonebook::PhoneBookTable& table) {
     std::string content;
     for (int p = 0; p < phonebook::SlotCount; ++p) {
@@ -130,11 +153,7 @@ void DataFile::Load(phonebook::PhoneBookTable& table) {
     try {
         LoadTable(table, m_fileName, m_readCalls);
     } catch (const InOutError& error) {
-#ifdef _WIN32
-        m_unread = error.ErrorCode() != ERROR_FILE_NOT_FOUND;
-#else
-        m_unread = error.ErrorCode() != ENOENT;
-#endif
+        m_unread = !IsMissingFile(error);
         throw;
     }
 }

@@ -33,6 +33,14 @@ void LoadTable(phonebook::PhoneBookTable& table, const std::string& fileName = D
 void LoadTableBytes(phonebook::PhoneBookTable& table, const std::string& bytes,
                     const std::string& fileName);
 
+// Why a table file that a user names is not read at all: a pipe or a device
+// gives no table (a pipe without a writer would read as an empty one, and
+// one that never ends would never be done), a folder is no file, and an
+// empty file is no table file. Polish, UTF-8, naming the file; empty where
+// the name leads to a file worth reading, or to nothing (the load then
+// says why).
+std::string NoTableFileReason(const std::string& fileName);
+
 // The exact bytes that a save writes for the table.
 std::string FormatTableFile(const phonebook::PhoneBookTable& table);
 

@@ -46,10 +46,11 @@ inline constexpr char ExportTemporaryPrefix[] = ".eksport-programatora.";
 
 // Writes an exported file through the same whole-file replace as the data
 // file: the file holds either its old content or all of the new. Refuses,
-// with ExportRefused, `dataFile` itself (where it is not empty) and every
-// name that ReplaceScope::OwnRegularFile refuses. Raises InOutError.
+// with ExportRefused, `dataFile` itself, known by NamesTheFile, and every
+// name that ReplaceScope::OwnRegularFile refuses; an empty `dataFile`
+// names no data file to keep clear of. Raises InOutError.
 void WriteExportFile(const std::string& path, const std::string& content,
-                     const std::string& dataFile = "",
+                     const std::string& dataFile,
                      const FileWriteCalls& calls = FileWriteCalls::System());
 
 }  // namespace storage

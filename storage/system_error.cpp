@@ -128,6 +128,11 @@ SystemReason ReasonOfWindowsError(unsigned long error) {
     }
 }
 
+bool IsMissingFile(const InOutError& error) {
+    const SystemReason reason = ReasonOfSystemError(error.ErrorCode());
+    return reason == SystemReason::NoSuchFile || reason == SystemReason::NoSuchFolder;
+}
+
 std::string FileErrorText(const InOutError& error, phonebook::FileAction action,
                           const std::string& path) {
     namespace fs = std::filesystem;

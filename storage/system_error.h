@@ -22,6 +22,13 @@ phonebook::SystemReason ReasonOfSystemError(int code);
 // The system's own text for its code, UTF-8, on one line.
 std::string SystemErrorText(int code);
 
+// Whether the error says that the file is not there: neither the file nor,
+// on Windows, which tells the two apart, the folder it would be in. Decided
+// from the error's code, through the reasons above, on every system alike:
+// a data file never saved is an empty table to a load, and leaves nothing
+// unread behind it and nothing for a copy to keep.
+bool IsMissingFile(const InOutError& error);
+
 // The line that tells the user why the file at `path` could not be read or
 // written: the reason in Polish, with the missing folder named where the
 // file's folder is not there and a folder named as such where a file was

@@ -94,14 +94,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
 }
 
-bool IsMissingFileError(int code) {
-#ifdef _WIN32
-    return code == 2 || code == 3;  // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
-#else
-    return code == ENOENT;
-#endif
-}
-
 // The folder that the data file lives in, as one name however it was
 // reached: absolute, with links resolved where it exists.
 fs::path TableFolder(const std::string& dataFile) {
@@ -496,16 +488,6 @@ std::string SequenceText(std::uint64_t sequence) {
     return text;
 }
 
-int FilledSlots(const phonebook::PhoneBookTable& table) {
-    int filled = 0;
-    for (int p = 0; p < phonebook::SlotCount; ++p) {
-        if (SlotFilled(table, p)) {
-            ++filled;
-        }
-    }
-    return filled;
-}
-
 const char kFailureText[] = "Nie udało się zachować kopii pliku dane.dat";
 
 }  // namespace
@@ -569,7 +551,7 @@ bool TableCopies::KeepBeforeWrite(const std::string& newContent, const std::stri
     try {
         old = ReadWholeFile(dataFile);
     } catch (const InOutError& error) {
-        if (IsMissingFileError(error.ErrorCode())) {
+        if (IsMissingFile(error)) {
             return true;  // nothing there to lose
         }
         m_failure = std::string(kFailureText) + ":\n" + ReasonText(error);
@@ -600,7 +582,7 @@ bool TableCopies::KeepIfUnsaved(const phonebook::PhoneBookTable& table,
             return true;
         }
     } catch (const InOutError& error) {
-        if (IsMissingFileError(error.ErrorCode()) && FilledSlots(table) == 0) {
+        if (IsMissingFile(error) && phonebook::FilledSlotCount(table) == 0) {
             return true;
         }
     }
@@ -717,7 +699,7 @@ std::vector<TableCopy> TableCopies::List(const std::string& dataFile) const {
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
         TableCopy copy = std::move(it->copy);
         try {
-            copy.filledSlots = FilledSlots(ReadCopy(copy));
+            copy.filledSlots = phonebook::FilledSlotCount(ReadCopy(copy));
         } catch (const InOutError&) {
             copy.filledSlots = 0;
         }
@@ -730,10 +712,6 @@ phonebook::PhoneBookTable ReadCopy(const TableCopy& copy) {
     phonebook::PhoneBookTable table;
     LoadTable(table, copy.path);
     return table;
-}
-
-bool SlotFilled(const phonebook::PhoneBookTable& table, int position) {
-    return !table.GetSlotDescription(position).empty() || !table.GetSlotNumber(position).empty();
 }
 
 bool SameSlot(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b,

@@ -140,8 +140,6 @@ private:
 // A copy's table, read whole. Raises InOutError.
 phonebook::PhoneBookTable ReadCopy(const TableCopy& copy);
 
-// Whether slot `position` holds a description or a number.
-bool SlotFilled(const phonebook::PhoneBookTable& table, int position);
 // Whether slot `position` holds the same description and number in both.
 bool SameSlot(const phonebook::PhoneBookTable& a, const phonebook::PhoneBookTable& b, int position);
 // The slots that differ between the two: those that a restore would write.
@@ -157,8 +155,9 @@ int LoadTableInto(const phonebook::PhoneBookTable& from, phonebook::PhoneBookTab
 // the table as it was.
 int RestoreCopy(const TableCopy& copy, phonebook::PhoneBookTable& table);
 
-// The save of the window and of the command line: keeps the copy of the old
-// file, then writes the table. The copy's failure does not stop the write;
+// The save with its copy, which the window's and the command line's save
+// make (operations/table_save.h): keeps the copy of the old file, then
+// writes the table. The copy's failure does not stop the write;
 // it waits in `copies`. Raises InOutError when the write fails.
 void SaveTableKeepingCopy(const phonebook::PhoneBookTable& table, TableCopies& copies,
                           const std::string& fileName = DataFileName,

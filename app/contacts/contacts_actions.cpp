@@ -20,6 +20,9 @@
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
 #include "device/programming_run.h"
+#include "operations/table_export.h"
+#include "operations/table_import.h"
+#include "operations/table_load.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/export_file.h"
@@ -129,7 +132,7 @@ void ContactsActions::ImportContacts() {
                               .toStdString());
         return;
     }
-    if (source.rows.empty() && source.records.empty()) {
+    if (operations::CheckImportSource(source) == operations::ImportRefusal::NoContacts) {
         m_boxes.ShowInformation(
             QStringLiteral("W pliku %1 nie ma żadnego kontaktu.").arg(Shown(path)).toStdString());
         return;
@@ -143,7 +146,7 @@ void ContactsActions::ImportContacts() {
     const contacts::ImportPlan& plan = preview.Plan();
     m_form.RecordTableChange(
         QStringLiteral("Importuj kontakty (%1)").arg(QFileInfo(path).fileName()),
-        [&plan, &table] { plan.Apply(table); });
+        [&plan, &table] { operations::ApplyImport(plan, table); });
 }
 
 // --- Export -------------------------------------------------------------------
@@ -159,7 +162,7 @@ QString ContactsActions::AskSaveName(const QString& title, const QString& sugges
 
 void ContactsActions::WriteExport(const QString& path, const std::string& content) {
     try {
-        storage::WriteExportFile(FileName(path), content, storage::DataFileName);
+        operations::WriteExport(FileName(path), content, storage::DataFileName);
     } catch (const storage::ExportRefused& refused) {
         // Nothing was written: the box says why the name is no place for it.
         m_boxes.ShowError(QStringLiteral("Nie zapisano pliku %1.\n%2")
@@ -179,7 +182,8 @@ void ContactsActions::ExportToCsv(bool withEmptySlots) {
     if (path.isEmpty()) {
         return;
     }
-    WriteExport(path, contacts::FormatCsvExport(m_form.Table(), withEmptySlots));
+    WriteExport(path, operations::ExportContent(m_form.Table(), operations::ExportFormat::Csv,
+                                                withEmptySlots));
 }
 
 // A spreadsheet opening a CSV takes "0800123456" for a number and drops its
@@ -192,7 +196,7 @@ void ContactsActions::ExportToXlsx() {
     if (path.isEmpty()) {
         return;
     }
-    WriteExport(path, contacts::FormatXlsxExport(m_form.Table(), false));
+    WriteExport(path, operations::ExportContent(m_form.Table(), operations::ExportFormat::Xlsx));
 }
 
 // Another table file (a copy, a table from another PC or a USB stick) comes
@@ -207,7 +211,7 @@ void ContactsActions::OpenTableFromFile() {
     }
     phonebook::PhoneBookTable loaded;
     try {
-        storage::LoadTable(loaded, FileName(path));
+        loaded = operations::ReadTableFile(FileName(path));
     } catch (const storage::InOutError& error) {
         m_boxes.ShowError(QStringLiteral("Nie udało się odczytać pliku %1:\n%2.")
                               .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
@@ -232,7 +236,8 @@ void ContactsActions::SaveTableToFile() {
     if (path.isEmpty()) {
         return;
     }
-    WriteExport(path, storage::FormatTableFile(m_form.Table()));
+    WriteExport(path,
+                operations::ExportContent(m_form.Table(), operations::ExportFormat::TableFile));
 }
 
 void ContactsActions::ExportToVCard() {
@@ -242,7 +247,7 @@ void ContactsActions::ExportToVCard() {
     if (path.isEmpty()) {
         return;
     }
-    WriteExport(path, contacts::FormatVCardExport(m_form.Table()));
+    WriteExport(path, operations::ExportContent(m_form.Table(), operations::ExportFormat::VCard));
 }
 
 // --- Print and PDF --------------------------------------------------------------
@@ -324,8 +329,8 @@ void ContactsActions::KeepCopyNow() {
     }
 }
 
-std::string ContactsActions::SaveKeepingCopy(storage::DataFile& file) {
-    return storage::SaveTableKeepingCopy(m_form.Table(), *m_copies, file);
+operations::SaveNotes ContactsActions::SaveKeepingCopy(storage::DataFile& file) {
+    return operations::SaveDataFile(m_form.Table(), *m_copies, file);
 }
 
 void ContactsActions::TellCopyFailure() {

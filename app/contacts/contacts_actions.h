@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/common/file_dialogs.h"
+#include "operations/table_save.h"
 
 class QAction;
 class QDialog;
@@ -29,8 +30,9 @@ class WindowActions;
 // exporting to CSV and vCard, printing and saving as PDF, and restoring a
 // kept copy. They sit in the window's menu of further actions; only Ctrl+O
 // (import) and Ctrl+P (print) have keys. Here the window asks for files,
-// shows the dialogs and the boxes; reading, cleaning, placing, writing and
-// keeping copies are the contacts' and the data file's own.
+// shows the dialogs and the boxes; the loads, saves, exports and imports
+// with their rules are the operations' (operations/table_*.h), which the
+// command line carries out as well.
 //
 // It also keeps the copies of the data file at the window's moments: before
 // a save that changes the file, after a programming run, and when the window
@@ -79,10 +81,11 @@ public:
     void KeepCopyNow();
     void RestoreFromCopy();
 
-    // The window's save: the copy of the old file, then the file; gives
-    // where a file that the last load could not read was kept (empty for
-    // nowhere). Raises storage::InOutError when the file cannot be written.
-    std::string SaveKeepingCopy(storage::DataFile& file);
+    // The window's save (operations::SaveDataFile): the copy of the old
+    // file, then the file; gives where a file that the last load could not
+    // read was kept and the copy's warning. Raises storage::InOutError when
+    // the file cannot be written.
+    operations::SaveNotes SaveKeepingCopy(storage::DataFile& file);
     // After the save's box: a copy that could not be written, once, in a
     // box of its own.
     void TellCopyFailure();

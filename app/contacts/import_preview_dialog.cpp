@@ -529,7 +529,7 @@ void ImportPreviewDialog::ShowPlan() {
     }
     m_notFittingLabel->setVisible(!notFitting.empty());
     NotFitting->setVisible(!notFitting.empty());
-    ImportButton()->setEnabled(m_plan->PlacedCount() > 0);
+    ImportButton()->setEnabled(m_plan->Imports());
 }
 
 }  // namespace app

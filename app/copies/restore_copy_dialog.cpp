@@ -159,7 +159,7 @@ void RestoreCopyDialog::ShowChosen() {
     }
     int filled = 0;
     for (int p = 0; p < phonebook::SlotCount; ++p) {
-        if (!storage::SlotFilled(restored, p)) {
+        if (!phonebook::IsFilled(restored, p)) {
             continue;
         }
         ++filled;
@@ -169,7 +169,7 @@ void RestoreCopyDialog::ShowChosen() {
         item->setText(Description, ToQString(restored.GetSlotDescription(p)));
         item->setText(Number, ToQString(restored.GetSlotNumber(p)));
         item->setText(InTable, storage::SameSlot(restored, m_table, p) ? QStringLiteral("ta sama")
-                               : !storage::SlotFilled(m_table, p)      ? QStringLiteral("pusta")
+                               : !phonebook::IsFilled(m_table, p)      ? QStringLiteral("pusta")
                                                                        : QStringLiteral("inna"));
     }
     Summary->setText(QStringLiteral("Pozycje wypełnione w kopii: %1; do zmiany w tabeli: %2.")

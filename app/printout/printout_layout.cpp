@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/printout/printout_layout.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 
 #include "app/common/qt_text.h"
 #include "phonebook/phone_book_table.h"
+#include "phonebook/polish_order.h"
 
 namespace app {
 
@@ -136,27 +135,36 @@ PrintoutContent PrintoutOf(const phonebook::PhoneBookTable& table, const QDateTi
     content.printed = printed;
     content.withIndex = withIndex;
     for (int p = 0; p < phonebook::PhoneBookTable::SlotCount; ++p) {
-        const std::string& description = table.GetSlotDescription(p);
-        const std::string& number = table.GetSlotNumber(p);
-        if (!description.empty() || !number.empty()) {
-            content.filled.push_back(PrintedSlot{p, ToQString(description), ToQString(number)});
+        if (phonebook::IsFilled(table, p)) {
+            content.filled.push_back(PrintedSlot{p, ToQString(table.GetSlotDescription(p)),
+                                                 ToQString(table.GetSlotNumber(p))});
         }
     }
     return content;
 }
 
 std::vector<PrintedSlot> AlphabeticalIndex(const std::vector<PrintedSlot>& filled) {
-    QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::vector<PrintedSlot> index = filled;
-    auto key = [](const PrintedSlot& slot) {
-        return slot.description.isEmpty() ? slot.number : slot.description;
+    // The phone book's own order, on the bytes the slots hold, so that the
+    // index reads as "Sortuj według opisu" sorts, whatever locales the
+    // system has.
+    struct Entry {
+        std::string key;
+        const PrintedSlot* slot;
     };
-    std::stable_sort(index.begin(), index.end(),
-                     [&collator, &key](const PrintedSlot& a, const PrintedSlot& b) {
-                         return collator.compare(key(a), key(b)) < 0;
-                     });
+    std::vector<Entry> entries;
+    entries.reserve(filled.size());
+    for (const PrintedSlot& slot : filled) {
+        entries.push_back(
+            {FromQString(slot.description.isEmpty() ? slot.number : slot.description), &slot});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return phonebook::polish::Compare(a.key, b.key) < 0;
+    });
+    std::vector<PrintedSlot> index;
+    index.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        index.push_back(*entry.slot);
+    }
     return index;
 }
 

@@ -73,7 +73,8 @@ PrintoutContent PrintoutOf(const phonebook::PhoneBookTable& table, const QDateTi
 std::vector<PrintoutPage> LayOutPrintout(const PrintoutContent& content);
 
 // The index: every filled slot's description (or, where it has none, its
-// number) with its position, in Polish alphabetical order.
+// number) with its position, in the phone book's Polish alphabetical order
+// (phonebook/polish_order.h), the one the table is sorted in.
 std::vector<PrintedSlot> AlphabeticalIndex(const std::vector<PrintedSlot>& filled);
 
 }  // namespace app

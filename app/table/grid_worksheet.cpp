@@ -19,7 +19,6 @@
 #include "phonebook/phone_book_table.h"
 #include "phonebook/slot_search.h"
 #include "phonebook/table_edit.h"
-#include "phonebook/windows1250.h"
 
 namespace app {
 
@@ -195,18 +194,9 @@ void GridWorksheet::Cut() {
 
 void GridWorksheet::Paste(phonebook::PastePlacement placement) {
     const SlotRange at = SelectedRange().value_or(SlotRange{0, 1});
-    // Numbers are made dialable by the import's rules.
-    const phonebook::NumberCleaner clean =
-        [](const std::string& number) -> std::optional<std::string> {
-        const contacts::CleanedNumber cleaned =
-            contacts::CleanNumber(phonebook::windows1250::ToUtf8(number));
-        if ((cleaned.flags & contacts::BlockingFlags) != 0) {
-            return std::nullopt;
-        }
-        return cleaned.digits;
-    };
-    const phonebook::PastePlan plan = phonebook::PlanPaste(
-        FromQString(QApplication::clipboard()->text()), at.first, placement, clean);
+    const phonebook::PastePlan plan =
+        phonebook::PlanPaste(FromQString(QApplication::clipboard()->text()), at.first, placement,
+                             contacts::CleanPastedNumber);
     if (plan.Refused()) {
         m_boxes.ShowError(plan.refusal);
         return;

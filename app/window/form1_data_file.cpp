@@ -24,12 +24,14 @@ void TForm1::SaveTable() {
     // The file as it was goes to the copies first, when the save changes
     // it. A file that the start-up could not read is kept beside the new
     // one: the save's own box stays as it is, and a box of its own follows.
-    const std::string kept = m_contacts->SaveKeepingCopy(m_dataFile);
+    const operations::SaveNotes notes = m_contacts->SaveKeepingCopy(m_dataFile);
     m_boxes.ShowInformation(SavedMessage);
-    if (!kept.empty()) {
-        m_boxes.ShowInformation(storage::UnreadFileKeptMessage(kept));
+    if (!notes.unreadKeptAs.empty()) {
+        m_boxes.ShowInformation(storage::UnreadFileKeptMessage(notes.unreadKeptAs));
     }
-    m_contacts->TellCopyFailure();
+    if (notes.copyWarning) {
+        m_boxes.ShowError(*notes.copyWarning);
+    }
 }
 
 }  // namespace app

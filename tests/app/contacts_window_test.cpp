@@ -29,6 +29,7 @@
 #include "app/window/form1.h"
 #include "contacts/export_writers.h"
 #include "device/programming_run.h"
+#include "operations/table_load.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/system_reason.h"
 #include "storage/data_file.h"
@@ -374,6 +375,32 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
     EXPECT_EQ(table.GetSlotDescription(5),
               "\xA3\xF3"
               "d\x9F");
+
+    // Nor is a name that holds no table read, as the command line reads
+    // none there: an empty file would have emptied the table.
+    WriteFileBytes(folder.File("pusty.dat"), "");
+    std::filesystem::create_directory(folder.File("folder.dat"));
+    for (const char* name : {"pusty.dat", "folder.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.File(name);
+        boxes.shown.clear();
+        dialogs.openAnswers.push_back(QString::fromStdString(path));
+        window->Contacts().OpenTableFile->trigger();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+        try {
+            operations::ReadTableFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const operations::NoTableFile& refused) {
+            EXPECT_EQ(boxes.shown[0].text,
+                      "Nie udało się odczytać pliku " + path + ":\n" + refused.what() + ".");
+        }
+        EXPECT_EQ(table.GetSlotDescription(5),
+                  "\xA3\xF3"
+                  "d\x9F");
+        EXPECT_EQ(window->UndoStack().undoText(),
+                  QStringLiteral("Otwórz tabelę z pliku pendrive.dat"));
+    }
 }
 
 TEST_F(ContactsWindowTest, NoExportOrPdfIsWrittenOverTheDataFileOrIntoWhatIsNoFileOfTheUsers) {

@@ -143,6 +143,24 @@ TEST(PrintoutLayoutTest, TheIndexFollowsPolishAlphabeticalOrder) {
     EXPECT_EQ(order, expected);
 }
 
+TEST(PrintoutLayoutTest, TheIndexSortsAsTheTableSortsWhateverTheSystemsLocales) {
+    // The phone book's own Polish order, as "Sortuj według opisu" and the
+    // command line have it: digits one by one, and lower case before upper
+    // where nothing else differs.
+    const char* const descriptions[] = {"Łoś 9", "Łoś 10", "ŁOŚ", "łoś", "Łoś", "Łaska", "ląd"};
+    std::vector<PrintedSlot> filled;
+    int position = 0;
+    for (const char* description : descriptions) {
+        filled.push_back({position++, QString::fromUtf8(description), QStringLiteral("1")});
+    }
+    std::vector<int> order;
+    for (const PrintedSlot& entry : AlphabeticalIndex(filled)) {
+        order.push_back(entry.position);
+    }
+    // ląd, Łaska, łoś, Łoś, ŁOŚ, Łoś 10, Łoś 9
+    EXPECT_EQ(order, std::vector<int>({6, 5, 3, 4, 2, 1, 0}));
+}
+
 QString RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);

@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The CSV and vCard exports: their exact bytes, the file they replace, and
-// an export imported again giving the same table.
+// The CSV and vCard exports: their exact bytes, and an export imported
+// again giving the same table.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include "contacts/export_writers.h"
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
 #include "phonebook/phone_book_table.h"
-#include "storage/in_out_error.h"
-#include "support/temporary_directory.h"
 
 namespace {
 
@@ -149,30 +142,6 @@ TEST(ExportTest, ExportThenImportGivesTheSameTable) {
             EXPECT_EQ(table.GetSlotNumber(p), original.GetSlotNumber(p));
         }
     }
-}
-
-TEST(ExportTest, TheExportReplacesTheFileAsAWholeOrNotAtAll) {
-    TemporaryDirectory folder;
-    const std::string path = folder.File("kontakty.csv");
-    WriteFileBytes(path, "stara zawartość");
-    WriteCsvExport(SmallTable(), path, false);
-    EXPECT_EQ(ReadFileBytes(path), FormatCsvExport(SmallTable(), false));
-    WriteVCardExport(SmallTable(), folder.File("kontakty.vcf"));
-    EXPECT_EQ(ReadFileBytes(folder.File("kontakty.vcf")), FormatVCardExport(SmallTable()));
-
-    storage::FileWriteCalls failing = storage::FileWriteCalls::System();
-    failing.write = [](storage::NativeFile, const void*, std::size_t) -> std::int64_t {
-#ifdef _WIN32
-        SetLastError(ERROR_DISK_FULL);
-#else
-        errno = ENOSPC;
-#endif
-        return -1;
-    };
-    PhoneBookTable other;
-    other.SetSlotDescription(1, "Inna");
-    EXPECT_THROW(WriteCsvExport(other, path, false, failing), storage::InOutError);
-    EXPECT_EQ(ReadFileBytes(path), FormatCsvExport(SmallTable(), false));
 }
 
 }  // namespace

@@ -171,6 +171,28 @@ TEST(ImportPlanTest, ReplacingTheTableEmptiesAndMarksOnlyTheSlotsThatHeldSomethi
     EXPECT_EQ(table.Cell(3, 0), PhoneBookTable::PlainLabel(2));
 }
 
+TEST(ImportPlanTest, APlanThatPlacesNoRowStoresNothingNotEvenWhenItReplacesTheTable) {
+    std::vector<SourceRow> unstorable = Rows(2);
+    for (SourceRow& row : unstorable) {
+        row.number = "22 555 01 00 wew. 12";
+    }
+    for (const Placement placement : {Placement{Placement::Mode::FreeSlotsFrom, 0},
+                                      Placement{Placement::Mode::ReplaceTable, 0}}) {
+        SCOPED_TRACE(static_cast<int>(placement.mode));
+        PhoneBookTable table = TableWith({0, 5, 127});
+        ImportPlan plan(table, unstorable);
+        plan.SetPlacement(placement);
+        EXPECT_FALSE(plan.Imports());
+        EXPECT_EQ(plan.Apply(table), std::vector<int>{});
+        for (int p : {0, 5, 127}) {
+            EXPECT_EQ(table.GetSlotDescription(p), "Było " + std::to_string(p));
+            EXPECT_EQ(table.Cell(p + 1, 0), PhoneBookTable::PlainLabel(p));
+        }
+    }
+    PhoneBookTable table = TableWith({0});
+    EXPECT_TRUE(ImportPlan(table, Rows(1)).Imports());
+}
+
 TEST(ImportPlanTest, EveryContactIsEitherPlacedOrLeftOutWithItsReason) {
     // Thunderbird's address book: Anna (a mobile), Marek (four numbers),
     // Aleksandra (an e-mail only), Piotr (a pager); three slots free.

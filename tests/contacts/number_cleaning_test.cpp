@@ -2,6 +2,9 @@
 // Numbers as address books write them, made dialable for the device.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "contacts/import_plan.h"
 #include "contacts/number_cleaning.h"
 
@@ -63,6 +66,34 @@ TEST(NumberCleaningTest, NumbersBecomeDigitsTheDeviceDials) {
         const CleanedNumber cleaned = CleanNumber(c.text);
         EXPECT_EQ(cleaned.digits, c.digits);
         EXPECT_EQ(cleaned.flags, c.flags) << FlagsText(cleaned.flags);
+    }
+}
+
+TEST(NumberCleaningTest, APastedNumberIsCleanedAsTheImportCleansOrRefused) {
+    const struct {
+        const char* pasted;  // Windows-1250, as the table holds it
+        std::optional<std::string> number;
+    } cases[] = {
+        {"601200300", "601200300"},
+        {"+48 601-200-300", "601200300"},
+        {"(22) 620.11.22", "226201122"},
+        {"+44 20 7946 0958", "00442079460958"},
+        // A no-break space of the code page is a blank too.
+        {"600\xA0"
+         "123\xA0"
+         "456",
+         "600123456"},
+        {"22 555 01 00 wew. 204", std::nullopt},
+        {"0800 FLOWERS", std::nullopt},
+        {"12345678901234567", std::nullopt},
+        {"", std::nullopt},
+        {" - ", std::nullopt},
+        // A letter of the code page is no digit.
+        {"600\xB9", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        EXPECT_EQ(CleanPastedNumber(c.pasted), c.number);
     }
 }
 

@@ -291,7 +291,7 @@ TEST(SpreadsheetExportTest, LibreOfficeCalcShowsEveryTextExactly) {
     }
     TemporaryDirectory folder;
     const PhoneBookTable table = AwkwardTable();
-    WriteXlsxExport(table, folder.File("tabela.xlsx"), false);
+    WriteFileBytes(folder.File("tabela.xlsx"), FormatXlsxExport(table, false));
     // The sheet written back as CSV: ";" between cells, quotes, UTF-8.
     const std::string text = TextAsUtf8(ReadFileBytes(ConvertedByCalc(
         folder, "tabela.xlsx", "csv:Text - txt - csv (StarCalc):59,34,76,1", "csv")));
@@ -323,7 +323,7 @@ TEST(SpreadsheetExportTest, AnExportSavedAgainByLibreOfficeCalcIsReadBackToTheSa
     }
     TemporaryDirectory folder;
     const PhoneBookTable original = AwkwardTable();
-    WriteXlsxExport(original, folder.File("tabela.xlsx"), false);
+    WriteFileBytes(folder.File("tabela.xlsx"), FormatXlsxExport(original, false));
     const std::string saved = ReadFileBytes(
         ConvertedByCalc(folder, "tabela.xlsx", "xlsx:Calc MS Excel 2007 XML", "xlsx"));
     // What Calc writes: deflated parts, the texts as shared strings.

@@ -79,4 +79,38 @@ TEST(PhoneBookTableTest, TheObserverHearsOfEveryChangedCellAndOfNoOther) {
     EXPECT_EQ(heard.back(), std::make_pair(0, 2));
 }
 
+TEST(PhoneBookTableTest, ASlotIsFilledByAnyDescriptionOrNumberAndCountedOnce) {
+    const struct {
+        const char* description;
+        const char* number;
+        bool filled;
+    } cases[] = {
+        {"", "", false},       {"Dom", "", true},  {"", "0123", true},
+        {"Dom", "0123", true}, {" ", "", true},  // a blank is something held
+        {"", "x", true},       {"\x1A", "", true},
+    };
+    PhoneBookTable table;
+    table.ResetTableLabels();
+    table.MarkSlotChanged(3);  // a label alone fills nothing
+    EXPECT_EQ(FilledSlotCount(table), 0);
+    int expected = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(IsFilled(c.description, c.number), c.filled);
+        // The slots at both ends of the table, and one between.
+        for (const int p : {0, 64, 127}) {
+            PhoneBookTable one;
+            one.SetSlotDescription(p, c.description);
+            one.SetSlotNumber(p, c.number);
+            EXPECT_EQ(IsFilled(one, p), c.filled) << p;
+            EXPECT_EQ(FilledSlotCount(one), c.filled ? 1 : 0) << p;
+        }
+        table.SetSlotDescription(static_cast<int>(i) + 100, c.description);
+        table.SetSlotNumber(static_cast<int>(i) + 100, c.number);
+        expected += c.filled ? 1 : 0;
+    }
+    EXPECT_EQ(FilledSlotCount(table), expected);
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 // The data file's format: the reading rules, the bytes a save writes, and a
 // missing file.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -148,6 +152,33 @@ TEST_F(DataFileTest, SaveAndLoadGiveBackEveryCellAndSavingTwiceIsByteIdentical) 
     EXPECT_EQ(CellsInFileOrder(loaded), CellsInFileOrder(m_table));
     // The labels are not part of the file.
     EXPECT_EQ(loaded.Cell(4, 0), "");
+}
+
+TEST_F(DataFileTest, ATableFileIsReadOnlyWhereItIsAFileThatHoldsSomething) {
+    WriteTableFile(m_table, "tabela.dat");
+    WriteFileBytes("pusty.dat", "");
+    std::filesystem::create_directory("folder");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"tabela.dat", ""},
+        // The load says why it cannot be read.
+        {"nie-ma.dat", ""},
+        {"pusty.dat", "plik pusty.dat jest pusty"},
+        {"folder", "folder jest folderem, a nie plikiem"},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo("potok", 0600), 0);
+    cases.emplace_back("potok", "potok to potok (FIFO), a nie plik danych");
+    cases.emplace_back("/dev/null", "/dev/null to urządzenie, a nie plik danych");
+    // A name that the user typed is shown escaped.
+    WriteFileBytes("pusty\t.dat", "");
+    cases.emplace_back("pusty\t.dat", "plik pusty\\t.dat jest pusty");
+#else
+    cases.emplace_back("NUL", "NUL to urządzenie, a nie plik danych");
+#endif
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(NoTableFileReason(name), reason);
+    }
 }
 
 TEST_F(DataFileTest, MissingFileRaisesFileNotFoundAndChangesNothing) {

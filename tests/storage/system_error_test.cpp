@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "phonebook/phone_book_table.h"
 #include "phonebook/system_reason.h"
+#include "storage/data_file.h"
 #include "storage/in_out_error.h"
 #include "storage/input_bytes.h"
 #include "storage/system_error.h"
@@ -157,6 +159,52 @@ TEST(SystemErrorTest, TheSystemsOwnTextOnlyForACodeOutsideTheTable) {
     EXPECT_EQ(
         FileErrorText(InOutError(inTable, "Plik x jest za duży na tabelę"), FileAction::Read, "x"),
         "nie można odczytać pliku x: Plik x jest za duży na tabelę");
+}
+
+// A missing data file is told from the code of the error that its load
+// raised, the same way on every system, whatever the message says.
+TEST(SystemErrorTest, AFileOrItsFolderNotThereIsAMissingFileAndNothingElseIs) {
+    TemporaryDirectory folder;
+    std::filesystem::create_directory("folder.dat");
+    WriteFileBytes("plik", "");
+    // Windows says of a path through a file that the path is not found, as
+    // of a folder that is not there.
+#ifdef _WIN32
+    constexpr bool kThroughAFileIsMissing = true;
+#else
+    constexpr bool kThroughAFileIsMissing = false;
+#endif
+    const struct {
+        const char* name;
+        bool missing;
+    } loads[] = {
+        {"nie-ma.dat", true},
+        {"nie-ma/dane.dat", true},
+        {"folder.dat", false},
+        // A file where a folder of the path should be.
+        {"plik/dane.dat", kThroughAFileIsMissing},
+    };
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.name);
+        phonebook::PhoneBookTable table;
+        try {
+            storage::LoadTable(table, c.name);
+            ADD_FAILURE() << "loaded";
+        } catch (const InOutError& error) {
+            EXPECT_EQ(storage::IsMissingFile(error), c.missing) << error.ErrorCode();
+        }
+    }
+    // "File not found" in the message of an error of another code is no
+    // missing file, nor is an error of the program's own.
+    EXPECT_FALSE(storage::IsMissingFile(InOutError(0, "File not found")));
+#ifdef _WIN32
+    EXPECT_TRUE(storage::IsMissingFile(InOutError(2)));  // ERROR_FILE_NOT_FOUND
+    EXPECT_TRUE(storage::IsMissingFile(InOutError(3)));  // ERROR_PATH_NOT_FOUND
+    EXPECT_FALSE(storage::IsMissingFile(InOutError(5, "File not found")));
+#else
+    EXPECT_TRUE(storage::IsMissingFile(InOutError(ENOENT)));
+    EXPECT_FALSE(storage::IsMissingFile(InOutError(EACCES, "File not found")));
+#endif
 }
 
 }  // namespace
