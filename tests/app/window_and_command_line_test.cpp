@@ -15,8 +15,8 @@
 #include <QTest>
 
 #include "app/contacts/contacts_actions.h"
-#include "app/window/form1.h"
 #include "app/contacts/import_preview_dialog.h"
+#include "app/window/form1.h"
 #include "cli/command_line.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
