@@ -19,7 +19,7 @@
 #include "contacts/export_writers.h"
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
-#include "device/programming_run.h"
+#include "operations/run_operation.h"
 #include "phonebook/phone_book_table.h"
 #include "storage/data_file.h"
 #include "storage/export_file.h"
@@ -334,22 +334,11 @@ void ContactsActions::TellCopyFailure() {
     }
 }
 
-void ContactsActions::RunEnded(bool complete, int lastPositionSent) {
-    if (complete) {
-        m_copies->KeepSent(m_form.Table());
-    } else {
-        m_copies->KeepInterrupted(m_form.Table(), lastPositionSent);
-    }
-    TellCopyFailure();
-}
-
 void ContactsActions::WindowClosing() {
     // No box: closing asks nothing. A copy that cannot be written here is
-    // lost with the window.
-    const device::ProgrammingRun& run = m_form.Programming();
-    if (run.Running()) {
-        m_copies->KeepInterrupted(m_form.Table(), run.RecordIndex() - 1);
-    } else {
+    // lost with the window. A run that the close ends keeps its own copy,
+    // of what went out.
+    if (!m_form.ProgrammingOperation().Interrupt()) {
         m_copies->KeepIfUnsaved(m_form.Table());
     }
 }

@@ -2,7 +2,7 @@
 #include "app/contacts_actions.h"
 #include "app/form1.h"
 #include "app/message_boxes.h"
-#include "device/programming_run.h"
+#include "operations/run_operation.h"
 #include "storage/data_file.h"
 
 namespace app {
