@@ -451,8 +451,7 @@ void TForm1::EndProgram() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == this && event->type() == QEvent::Close && m_run->Running() &&
-        !m_endingProgram) {
+    if (watched == this && event->type() == QEvent::Close && m_run->Running() && !m_endingProgram) {
         // The run's window takes no close of its own: nothing is kept, and
         // the run goes on. Ending the program ends the run: the copies' watch
         // of the close interrupts it, which keeps what went out.
