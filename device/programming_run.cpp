@@ -82,10 +82,12 @@ bool ProgrammingRun::Start() {
     m_window.SetInputBlocked(true);
     m_running = true;
     if (!m_window.StartTimer()) {
-        // No run: the window is as it was, the port let go.
+        // No run: the window is as it was, the port let go. Label5 says
+        // again what it said; with nothing said before, the run that it
+        // showed as programming stopped before it sent anything.
         m_running = false;
         ClosePort();
-        m_status = before;
+        m_status = before == RunStatus::None ? RunStatus::Stopped : before;
         m_window.SetStatus(m_status);
         m_window.SetInputBlocked(false);
         m_window.ReportError(TimerFailedMessage, "");
