@@ -277,6 +277,16 @@ TEST_F(RunOperationTest, AStopIsToldBeforeItsBoxAndTheOutcomeAfterIt) {
                         "error " + device::AtPosition(device::WriteFailedMessage, 2), "ended"}));
 }
 
+TEST_F(RunOperationTest, AnInterruptedRunEndsWithoutABox) {
+    ASSERT_TRUE(run.Begin(table, "COM1", {copies}));
+    run.Tick();
+    observer.events.clear();
+    EXPECT_TRUE(run.Interrupt());
+    EXPECT_EQ(observer.events, std::vector<std::string>({"stop timer", "progress cleared",
+                                                         "status stopped", "take input", "ended"}));
+    EXPECT_EQ(serial.HeldPorts(), 0);
+}
+
 TEST_F(RunOperationTest, NoRunStartsOverOneThatLastsAndTicksWithoutARunDoNothing) {
     run.Tick();
     EXPECT_FALSE(run.Interrupt());
