@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "cli/commands.h"
-#include "device/programming_run.h"
 #include "device/run_messages.h"
+#include "operations/run_operation.h"
 #include "phonebook/escaped_text.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/slot_limits.h"
@@ -48,31 +48,23 @@ enum class Progress {
     Rewritten  // one line that rewrites itself, on a terminal
 };
 
-// What the run shows in the window, as lines: each record sent, what went
-// wrong, and whether the run came to its end.
-class StreamRunWindow : public device::RunWindow {
+// A run as lines: each record sent, what went wrong, and how the run ended.
+class StreamRunObserver : public operations::RunObserver {
 public:
-    StreamRunWindow(std::ostream& err, Progress progress, std::string port)
+    StreamRunObserver(std::ostream& err, Progress progress, std::string port)
         : m_err(err), m_progress(progress), m_port(std::move(port)) {}
-    void SetProgress(const std::string& text) override {
-        if (text.empty()) {
-            return;
-        }
-        m_lastSent = std::stoi(text);
+    void ShowRecordSent(int position) override {
         if (m_progress == Progress::Lines) {
-            m_err << "Wysłano pozycję " << text << "\n" << std::flush;
+            m_err << "Wysłano pozycję " << position << "\n" << std::flush;
         } else if (m_progress == Progress::Rewritten) {
             // The line only grows, so nothing of the last one stays behind.
-            m_err << "\rWysłano pozycję " << text << " (" << m_lastSent + 1 << " ze "
+            m_err << "\rWysłano pozycję " << position << " (" << position + 1 << " ze "
                   << phonebook::SlotCount << ")" << std::flush;
             m_lineOpen = true;
         }
     }
-    void SetStatus(const std::string& text) override {
-        if (text == device::ProgrammingEndStatus) {
-            m_ended = true;
-        }
-    }
+    void ClearProgress() override {}
+    void SetStatus(device::RunStatus) override {}
     void SetInputBlocked(bool) override {}
     bool StartTimer() override { return true; }
     void StopTimer() override {}
@@ -84,6 +76,7 @@ public:
         }
         m_err << "\n";
     }
+    void RunEnded(const operations::RunOutcome& outcome) override { m_outcome = outcome; }
 
     // Ends the rewritten line, so that what follows starts a line of its own.
     void EndLine() {
@@ -92,16 +85,14 @@ public:
             m_lineOpen = false;
         }
     }
-    bool Ended() const { return m_ended; }
-    int LastSent() const { return m_lastSent; }
+    const operations::RunOutcome& Outcome() const { return m_outcome; }
 
 private:
     std::ostream& m_err;
     Progress m_progress;
     std::string m_port;
-    bool m_ended = false;
     bool m_lineOpen = false;
-    int m_lastSent = -1;
+    operations::RunOutcome m_outcome;
 };
 
 }  // namespace
@@ -127,60 +118,54 @@ int SendCommand(const CommandWords& words, Environment& environment) {
     }
 
     const bool quiet = words.Flag("--quiet");
-    StreamRunWindow window(environment.err,
-                           quiet                       ? Progress::None
-                           : environment.errIsTerminal ? Progress::Rewritten
-                                                       : Progress::Lines,
-                           *port);
-    bool interrupted = false;
+    StreamRunObserver observer(environment.err,
+                               quiet                       ? Progress::None
+                               : environment.errIsTerminal ? Progress::Rewritten
+                                                           : Progress::Lines,
+                               *port);
     {
-        device::ProgrammingRun run(environment.serial, environment.deviceFolder, window);
-        if (!run.CheckSlots(table)) {
-            return Failure;
-        }
-        run.OpenPort(*port);
-        if (run.PortError()) {
-            return PortFailure;
-        }
-        run.Start();
-        if (!quiet) {
-            environment.err << "Programowanie przez port " << phonebook::EscapedText(*port)
-                            << ": 128 pozycji, około "
-                            << (128 * environment.recordInterval.count() + 999) / 1000 << " s\n"
-                            << std::flush;
-        }
-        auto next = std::chrono::steady_clock::now() + environment.recordInterval;
-        while (run.Running()) {
-            std::this_thread::sleep_until(next);
-            if (environment.interrupted()) {
-                interrupted = true;
-                break;  // the run's end closes the port
+        operations::RunOperation run(environment.serial, environment.deviceFolder, observer);
+        if (run.Begin(table, *port, {environment.copies, fileName})) {
+            if (!quiet) {
+                environment.err << "Programowanie przez port " << phonebook::EscapedText(*port)
+                                << ": 128 pozycji, około "
+                                << (128 * environment.recordInterval.count() + 999) / 1000 << " s\n"
+                                << std::flush;
             }
-            run.SendRecord(table);
-            next += environment.recordInterval;
+            auto next = std::chrono::steady_clock::now() + environment.recordInterval;
+            while (run.Running()) {
+                std::this_thread::sleep_until(next);
+                if (environment.interrupted()) {
+                    run.Interrupt();
+                    break;
+                }
+                run.Tick();
+                next += environment.recordInterval;
+            }
         }
     }
-    window.EndLine();
-    if (interrupted) {
-        environment.copies.KeepInterrupted(table, window.LastSent(), fileName);
+    observer.EndLine();
+    using Outcome = operations::RunOutcome;
+    const Outcome& outcome = observer.Outcome();
+    if (outcome.cause == Outcome::Cause::Interrupted) {
         environment.err << "Programowanie przerwane"
-                        << (window.LastSent() < 0
+                        << (outcome.lastSent < 0
                                 ? std::string(" przed pierwszą pozycją")
-                                : " po pozycji " + std::to_string(window.LastSent()))
+                                : " po pozycji " + std::to_string(outcome.lastSent))
                         << "\n";
-    } else if (window.Ended()) {
-        environment.copies.KeepSent(table, fileName);
-        if (!quiet) {
-            environment.err << device::ProgrammingEndStatus << "\n";
-        }
+    } else if (outcome.kind == Outcome::Kind::Completed && !quiet) {
+        environment.err << device::ProgrammingEndStatus << "\n";
     }
     if (const auto message = environment.copies.TakeFailureMessage()) {
         environment.err << "programator-cli: uwaga: " << OneLine(*message) << "\n";
     }
-    if (interrupted) {
+    if (outcome.cause == Outcome::Cause::Interrupted) {
         return Interrupted;
     }
-    return window.Ended() ? Success : Failure;
+    if (outcome.cause == Outcome::Cause::PortFailed) {
+        return PortFailure;
+    }
+    return outcome.kind == Outcome::Kind::Completed ? Success : Failure;
 }
 
 }  // namespace cli

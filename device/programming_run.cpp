@@ -74,27 +74,31 @@ bool ProgrammingRun::SetUpLine() {
     return m_serial.ApplySettings(m_portHandle, m_portSettings);
 }
 
-void ProgrammingRun::Start() {
-    const std::string before = m_status;
+bool ProgrammingRun::Start() {
+    const RunStatus before = m_status;
     m_recordIndex = 0;
-    m_status = ProgrammingStatus;
+    m_status = RunStatus::Programming;
     m_window.SetStatus(m_status);
     m_window.SetInputBlocked(true);
     m_running = true;
     if (!m_window.StartTimer()) {
-        // No run: the window is as it was, the port let go.
+        // No run: the window is as it was, the port let go. Label5 says
+        // again what it said; with nothing said before, the run that it
+        // showed as programming stopped before it sent anything.
         m_running = false;
         ClosePort();
-        m_status = before;
+        m_status = before == RunStatus::None ? RunStatus::Stopped : before;
         m_window.SetStatus(m_status);
         m_window.SetInputBlocked(false);
         m_window.ReportError(TimerFailedMessage, "");
+        return false;
     }
+    return true;
 }
 
-void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
+TickResult ProgrammingRun::SendRecord(const PhoneBookTable& table) {
     if (!m_running) {
-        return;
+        return TickResult::NoRun;
     }
     const int position = m_recordIndex;
     const std::string description = table.GetSlotDescription(position);
@@ -103,8 +107,9 @@ void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
     // changing since, but a corrupt record must never go out.
     const phonebook::SlotFault fault = phonebook::CheckSlot(description, number);
     if (fault != phonebook::SlotFault::None) {
-        Abort(SlotBeyondLimitsMessage({position, fault}));
-        return;
+        End();
+        m_window.ReportError(SlotBeyondLimitsMessage({position, fault}), "");
+        return TickResult::SlotBeyondLimits;
     }
     const DeviceRecord record = BuildDeviceRecord(position, description, number);
     // The end text says that the device has the table: after the last record
@@ -115,31 +120,39 @@ void ProgrammingRun::SendRecord(const PhoneBookTable& table) {
         !m_serial.Write(m_portHandle, record.Digits.data(), record.Digits.size()) ||
         !m_serial.Write(m_portHandle, &record.SlotIndex, 1) ||
         (last && !m_serial.Drain(m_portHandle))) {
-        Abort(AtPosition(WriteFailedMessage, position));
-        return;
+        End();
+        m_window.ReportError(AtPosition(WriteFailedMessage, position), "");
+        return TickResult::WriteFailed;
     }
-    m_window.SetProgress(std::to_string(position));
-    if (last) {
-        m_window.StopTimer();
-        m_running = false;
-        m_window.SetProgress("");
-        m_status = ProgrammingEndStatus;
-        m_window.SetStatus(m_status);
-        ClosePort();
-        m_window.SetInputBlocked(false);
-    }
+    m_window.ShowRecordSent(position);
     ++m_recordIndex;
-}
-
-void ProgrammingRun::Abort(const std::string& message) {
+    if (!last) {
+        return TickResult::Sent;
+    }
     m_window.StopTimer();
     m_running = false;
-    m_window.SetProgress("");
-    m_status.clear();
+    m_window.ClearProgress();
+    m_status = RunStatus::Finished;
     m_window.SetStatus(m_status);
     ClosePort();
     m_window.SetInputBlocked(false);
-    m_window.ReportError(message, "");
+    return TickResult::Finished;
+}
+
+void ProgrammingRun::Stop() {
+    if (m_running) {
+        End();
+    }
+}
+
+void ProgrammingRun::End() {
+    m_window.StopTimer();
+    m_running = false;
+    m_window.ClearProgress();
+    m_status = RunStatus::Stopped;
+    m_window.SetStatus(m_status);
+    ClosePort();
+    m_window.SetInputBlocked(false);
 }
 
 void ProgrammingRun::ClosePort() {

@@ -12,6 +12,19 @@ std::string AtPosition(const char* message, int position) {
     return text;
 }
 
+const char* StatusText(RunStatus status) {
+    switch (status) {
+        case RunStatus::Programming:
+            return ProgrammingStatus;
+        case RunStatus::Finished:
+            return ProgrammingEndStatus;
+        case RunStatus::None:
+        case RunStatus::Stopped:
+            break;
+    }
+    return "";
+}
+
 std::string SlotBeyondLimitsMessage(const phonebook::SlotBeyondLimits& slot) {
     using phonebook::SlotFault;
     switch (slot.fault) {

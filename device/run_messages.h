@@ -14,6 +14,17 @@ namespace device {
 inline constexpr char ProgrammingStatus[] = "Programowanie";
 inline constexpr char ProgrammingEndStatus[] = "Koniec zapisywania pamięci";
 
+// What Label5 says of the runs: the status of the one that lasts, or of the
+// last one.
+enum class RunStatus {
+    None,         // no run yet: empty
+    Programming,  // a run lasts: ProgrammingStatus
+    Finished,     // the last run sent the whole table: ProgrammingEndStatus
+    Stopped,      // the last run ended before its end: empty
+};
+// The text Label5 shows for `status`.
+const char* StatusText(RunStatus status);
+
 // Error boxes.
 inline constexpr char PortErrorMessage[] =
     "Niewłaściwa nazwa portu\nlub port jest już otwarty przez inny program";

@@ -20,6 +20,7 @@
 #include "contacts/import_plan.h"
 #include "contacts/import_source.h"
 #include "device/programming_run.h"
+#include "operations/run_operation.h"
 #include "operations/table_export.h"
 #include "operations/table_import.h"
 #include "operations/table_load.h"
@@ -339,22 +340,11 @@ void ContactsActions::TellCopyFailure() {
     }
 }
 
-void ContactsActions::RunEnded(bool complete, int lastPositionSent) {
-    if (complete) {
-        m_copies->KeepSent(m_form.Table());
-    } else {
-        m_copies->KeepInterrupted(m_form.Table(), lastPositionSent);
-    }
-    TellCopyFailure();
-}
-
 void ContactsActions::WindowClosing() {
     // No box: closing asks nothing. A copy that cannot be written here is
-    // lost with the window.
-    const device::ProgrammingRun& run = m_form.Programming();
-    if (run.Running()) {
-        m_copies->KeepInterrupted(m_form.Table(), run.RecordIndex() - 1);
-    } else {
+    // lost with the window. A run that the close ends keeps its own copy,
+    // of what went out.
+    if (!m_form.ProgrammingOperation().Interrupt()) {
         m_copies->KeepIfUnsaved(m_form.Table());
     }
 }

@@ -35,9 +35,9 @@ class WindowActions;
 // command line carries out as well.
 //
 // It also keeps the copies of the data file at the window's moments: before
-// a save that changes the file, after a programming run, and when the window
-// closes during a run or with changes not saved (closing still asks nothing
-// and writes no data file).
+// a save that changes the file, and when the window closes with changes not
+// saved; a close that ends a run interrupts it, and the run keeps its copy
+// (closing still asks nothing and writes no data file).
 class ContactsActions : public QObject {
 public:
     ContactsActions(TForm1& form, WindowActions& menu, MessageBoxes& boxes);
@@ -89,9 +89,6 @@ public:
     // After the save's box: a copy that could not be written, once, in a
     // box of its own.
     void TellCopyFailure();
-    // After a tick that ended the programming run: the table as it went to
-    // the device, or, when the run stopped early, up to the last record sent.
-    void RunEnded(bool complete, int lastPositionSent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

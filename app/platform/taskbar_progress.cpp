@@ -17,6 +17,7 @@ void RunOnTaskbar::SetProgress(std::unique_ptr<TaskbarProgress> progress) {
 
 void RunOnTaskbar::Started() {
     m_shown = true;
+    m_failed = false;
     m_progress->Start();
 }
 
@@ -27,7 +28,8 @@ void RunOnTaskbar::Sent(int sent) {
 }
 
 void RunOnTaskbar::Failed() {
-    if (m_shown) {
+    if (m_shown && !m_failed) {
+        m_failed = true;
         m_progress->ShowError();
     }
 }

@@ -52,13 +52,15 @@ public:
     void Started();
     // `sent` of the table's records have gone out.
     void Sent(int sent);
-    // Shown until Ended; nothing when no run is shown.
+    // Shown until Ended, once however often it is told; nothing when no run
+    // is shown.
     void Failed();
     void Ended();
 
 private:
     std::unique_ptr<TaskbarProgress> m_progress;
     bool m_shown = false;
+    bool m_failed = false;
 };
 
 }  // namespace app

@@ -36,6 +36,7 @@
 #include "device/port_paths.h"
 #include "device/programming_run.h"
 #include "device/serial_layer.h"
+#include "operations/run_operation.h"
 
 namespace app {
 
@@ -109,8 +110,8 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     CreateControls();
     m_announcer = new Announcer(this);
     SetAccessibleRole(m_announcer->Widget(), QAccessible::Notification);
-    m_runWindow = CreateRunWindow();
-    m_run = std::make_unique<device::ProgrammingRun>(serial, deviceFolder, *m_runWindow);
+    m_runObserver = CreateRunObserver();
+    m_run = std::make_unique<operations::RunOperation>(serial, deviceFolder, *m_runObserver);
     m_worksheet = new GridWorksheet(
         m_table, StringGrid1, m_boxes, [this] { return InputBlocked(); }, this);
     m_actions = new WindowActions(this, StringGrid1, m_boxes, [this] { return InputBlocked(); });
@@ -450,16 +451,12 @@ void TForm1::EndProgram() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == this && event->type() == QEvent::Close && m_run->Running()) {
+    if (watched == this && event->type() == QEvent::Close && m_run->Running() && !m_endingProgram) {
         // The run's window takes no close of its own: nothing is kept, and
-        // the run goes on. Ending the program ends the run: the task bar
-        // says that it did not finish.
-        if (!m_endingProgram) {
-            event->ignore();
-            return true;
-        }
-        m_taskbarRun->Failed();
-        m_taskbarRun->Ended();
+        // the run goes on. Ending the program ends the run: the copies' watch
+        // of the close interrupts it, which keeps what went out.
+        event->ignore();
+        return true;
     }
     if (watched == BitBtn1 &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {

@@ -22,9 +22,14 @@ class QUndoStack;
 namespace device {
 class PortList;
 class ProgrammingRun;
-class RunWindow;
+enum class RunStatus;
 class SerialLayer;
 }  // namespace device
+
+namespace operations {
+class RunObserver;
+class RunOperation;
+}  // namespace operations
 
 namespace app {
 
@@ -67,7 +72,9 @@ public:
     phonebook::PhoneBookTable& Table() { return m_table; }
     MessageBoxes& Boxes() { return m_boxes; }
     // The programming run: the port, its settings, PortError and RecordIndex.
-    device::ProgrammingRun& Programming() { return *m_run; }
+    const device::ProgrammingRun& Programming() const;
+    // The run from its start to its end, and the copy that its end keeps.
+    operations::RunOperation& ProgrammingOperation() { return *m_run; }
     // Import, export, print and PDF, and the copies of the data file.
     ContactsActions& Contacts() { return *m_contacts; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
@@ -118,6 +125,7 @@ public:
     void TakeSlotIntoEditor(int p);
 
     // The routines that go with the handlers.
+    // Opens and sets up the port chosen in the window, as a run's start does.
     void OpenPort();
     void SendRecord();
     // Writes the table to "dane.dat" and, when all of it is on disk, shows
@@ -130,9 +138,10 @@ public:
     static void SetLabelText(QLabel* label, const QString& text);
     // Label4 and Label5 during a programming run: the position of the last
     // record sent and the run's status, shown and, for screen readers,
-    // named ("Pozycja: 17") and announced at each change.
-    void ShowRunProgress(const QString& position);
-    void ShowRunStatus(const QString& status);
+    // named ("Pozycja: 17") and announced.
+    void ShowRecordSent(int position);
+    void ClearRunProgress();
+    void ShowRunStatus(device::RunStatus status);
 
     // The menu of the window's further actions: the right-click menu, the
     // Menu key's and Shift+F10's, and the button "Więcej…"'s.
@@ -219,7 +228,10 @@ private:
     QRect Scaled(int left, int top, int width, int height) const;
     template <typename Handler>
     void Run(Handler&& handler);
-    std::unique_ptr<device::RunWindow> CreateRunWindow();
+    std::unique_ptr<operations::RunObserver> CreateRunObserver();
+    // The port that the radio buttons choose: COM1 to COM3 or the other
+    // port; with none checked, the last one opened.
+    std::string ChosenPortName() const;
 
     MessageBoxes& m_boxes;
     phonebook::PhoneBookTable m_table;
@@ -236,8 +248,8 @@ private:
     // What screen readers are told that no control with the focus shows.
     Announcer* m_announcer = nullptr;
     std::unique_ptr<RunOnTaskbar> m_taskbarRun;
-    std::unique_ptr<device::RunWindow> m_runWindow;
-    std::unique_ptr<device::ProgrammingRun> m_run;
+    std::unique_ptr<operations::RunObserver> m_runObserver;
+    std::unique_ptr<operations::RunOperation> m_run;
     double m_scale = 1.0;
     // The table has been loaded (or its load has been set off), once per run.
     bool m_loaded = false;

@@ -13,6 +13,7 @@
 #include "app/table/t_string_grid.h"
 #include "app/window/announcer.h"
 #include "app/window/form1.h"
+#include "device/run_messages.h"
 
 namespace app {
 
@@ -74,9 +75,8 @@ void NameWithText(QLabel* label, const QString& what, const QString& text) {
 }
 
 constexpr char kProgressName[] = "Pozycja";
-// The run's status while it lasts (Label5), and what a screen reader hears
-// when it ends without its end, its status emptied.
-constexpr char kRunningStatus[] = "Programowanie";
+// What a screen reader hears when a run ends without its end, its status
+// emptied.
 constexpr char kRunStopped[] = "Programowanie przerwane";
 // A run's position is announced at every 16th slot.
 constexpr int kAnnouncedEvery = 16;
@@ -151,27 +151,29 @@ void TForm1::AnnounceSlot(const char* what, int position) {
 
 // A screen reader hears the run go on every 16 slots, whatever has the
 // focus, and its status: its start, its end or that it stopped.
-void TForm1::ShowRunProgress(const QString& position) {
-    NameWithText(Label4, QString::fromUtf8(kProgressName), position);
-    SetLabelText(Label4, position);
-    bool number = false;
-    const int slot = position.toInt(&number);
-    if (number && slot % kAnnouncedEvery == 0) {
+void TForm1::ShowRecordSent(int position) {
+    const QString shown = QString::number(position);
+    NameWithText(Label4, QString::fromUtf8(kProgressName), shown);
+    SetLabelText(Label4, shown);
+    if (position % kAnnouncedEvery == 0) {
         m_announcer->Announce(Label4->accessibleName());
     }
 }
 
-void TForm1::ShowRunStatus(const QString& status) {
-    const QString before = Label5->text();
-    Label5->setAccessibleName(status);
-    SetLabelText(Label5, status);
-    if (status == before) {
-        return;
-    }
-    if (!status.isEmpty()) {
-        m_announcer->Announce(status);
-    } else if (before == QString::fromUtf8(kRunningStatus)) {
-        m_announcer->Announce(QString::fromUtf8(kRunStopped));
+void TForm1::ClearRunProgress() {
+    NameWithText(Label4, QString::fromUtf8(kProgressName), QString());
+    SetLabelText(Label4, QString());
+}
+
+void TForm1::ShowRunStatus(device::RunStatus status) {
+    const QString text = QString::fromUtf8(device::StatusText(status));
+    Label5->setAccessibleName(text);
+    SetLabelText(Label5, text);
+    // A run that stopped leaves Label5 empty; the screen reader hears it.
+    const QString said =
+        status == device::RunStatus::Stopped ? QString::fromUtf8(kRunStopped) : text;
+    if (!said.isEmpty()) {
+        m_announcer->Announce(said);
     }
 }
 

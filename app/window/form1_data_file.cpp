@@ -3,6 +3,7 @@
 #include "app/contacts/contacts_actions.h"
 #include "app/window/form1.h"
 #include "device/programming_run.h"
+#include "operations/run_operation.h"
 #include "storage/data_file.h"
 
 namespace app {

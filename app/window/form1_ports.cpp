@@ -187,7 +187,7 @@ void TForm1::RadioButton4Click() {
 }
 
 bool TForm1::ChooseOtherPort() {
-    PortChooser chooser(*m_portList, m_run->DeviceFolder(), m_otherPort, this);
+    PortChooser chooser(*m_portList, Programming().DeviceFolder(), m_otherPort, this);
     if (chooser.exec() != QDialog::Accepted) {
         return false;
     }

@@ -9,26 +9,27 @@
 #include "app/platform/taskbar_progress.h"
 #include "app/window/form1.h"
 #include "device/programming_run.h"
+#include "operations/run_operation.h"
 
 namespace app {
 
-// The programming run's handlers. The run itself, with the port, the records
-// and the run's states, is ProgrammingRun; the window shows it.
+// The programming run's handlers. The run itself, from its start to the copy
+// its end keeps, is the run operation; the window shows its events.
 
 namespace {
 
-// The run's view of the window: Label4, Label5, whether the window takes
-// input, Timer1, and the error box.
-class Form1RunWindow : public device::RunWindow {
+// The run's events in the window: Label4, Label5, whether the window takes
+// input, Timer1, the error box, and the task bar.
+class Form1RunObserver : public operations::RunObserver {
 public:
-    Form1RunWindow(TForm1& form, RunOnTaskbar& taskbar) : m_form(form), m_taskbar(taskbar) {}
+    Form1RunObserver(TForm1& form, RunOnTaskbar& taskbar) : m_form(form), m_taskbar(taskbar) {}
 
-    void SetProgress(const std::string& text) override {
-        m_form.ShowRunProgress(QString::fromStdString(text));
+    void ShowRecordSent(int position) override {
+        m_form.ShowRecordSent(position);
+        m_taskbar.Sent(position + 1);
     }
-    void SetStatus(const std::string& text) override {
-        m_form.ShowRunStatus(QString::fromStdString(text));
-    }
+    void ClearProgress() override { m_form.ClearRunProgress(); }
+    void SetStatus(device::RunStatus status) override { m_form.ShowRunStatus(status); }
     void SetInputBlocked(bool blocked) override {
         // While a run lasts the window takes no input, but nothing in it is
         // disabled: the run's labels are drawn in their usual colours and the
@@ -64,6 +65,21 @@ public:
             m_form.Boxes().ShowErrorWithDetails(text, details);
         }
     }
+    void RunEnded(const operations::RunOutcome& outcome) override {
+        using Outcome = operations::RunOutcome;
+        if (outcome.kind == Outcome::Kind::NotStarted) {
+            return;
+        }
+        if (outcome.kind == Outcome::Kind::Stopped) {
+            m_taskbar.Failed();
+        }
+        m_taskbar.Ended();
+        // The copy that the end kept, where it could not be written, gets a
+        // box; not at the program's end, which asks nothing.
+        if (outcome.cause != Outcome::Cause::Interrupted) {
+            m_form.Contacts().TellCopyFailure();
+        }
+    }
 
 private:
     TForm1& m_form;
@@ -73,8 +89,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<device::RunWindow> TForm1::CreateRunWindow() {
-    return std::make_unique<Form1RunWindow>(*this, *m_taskbarRun);
+std::unique_ptr<operations::RunObserver> TForm1::CreateRunObserver() {
+    return std::make_unique<Form1RunObserver>(*this, *m_taskbarRun);
+}
+
+const device::ProgrammingRun& TForm1::Programming() const {
+    return m_run->Device();
 }
 
 void TForm1::SetTaskbarProgress(std::unique_ptr<TaskbarProgress> progress) {
@@ -89,16 +109,8 @@ void TForm1::Button1Click() {
     if (m_run->Running()) {
         return;
     }
-    // A slot that only a hand-edited data file can bring would go out as a
-    // corrupt record: such a table starts no run, and the port stays shut.
-    if (m_run->CheckSlots(m_table)) {
-        OpenPort();
-        if (!m_run->PortError()) {
-            m_run->Start();
-            if (m_run->Running()) {
-                m_taskbarRun->Started();
-            }
-        }
+    if (m_run->Begin(m_table, ChosenPortName(), {m_contacts->Copies()})) {
+        m_taskbarRun->Started();
     }
     SaveTable();
 }
@@ -107,8 +119,8 @@ void TForm1::Timer1Timer() {
     SendRecord();
 }
 
-void TForm1::OpenPort() {
-    std::string portName = m_run->PortName();
+std::string TForm1::ChosenPortName() const {
+    std::string portName = m_run->Device().PortName();
     if (RadioButton1->isChecked()) {
         portName = "COM1";
     }
@@ -121,23 +133,15 @@ void TForm1::OpenPort() {
     if (RadioButton4->isChecked()) {
         portName = m_otherPort;
     }
-    m_run->OpenPort(portName);
+    return portName;
+}
+
+void TForm1::OpenPort() {
+    m_run->OpenPort(ChosenPortName());
 }
 
 void TForm1::SendRecord() {
-    const bool running = m_run->Running();
-    const int before = m_run->RecordIndex();
-    m_run->SendRecord(m_table);
-    const int next = m_run->RecordIndex();
-    if (running && next > before) {
-        m_taskbarRun->Sent(next);
-    }
-    // The table as the device now holds it goes to the copies; after a run
-    // that stopped early, with the last position that went out.
-    if (running && !m_run->Running()) {
-        m_taskbarRun->Ended();
-        m_contacts->RunEnded(next == phonebook::PhoneBookTable::SlotCount, next - 1);
-    }
+    m_run->Tick();
 }
 
 }  // namespace app

@@ -346,6 +346,18 @@ TEST_F(AccessibilityTest, ARunIsAnnouncedEverySixteenSlotsAndAtItsEndOrItsFailur
     }
 }
 
+// A start whose timer the system does not give is heard to stop, as a run
+// that fails is, before its box says why.
+TEST_F(AccessibilityTest, AStartWithoutATimerIsHeardToStop) {
+    RecordingSerialLayer serial;
+    RecordingMessageBoxes runBoxes;
+    std::unique_ptr<TForm1> running = MakeTestWindow(runBoxes, serial);
+    running->Timer1->setInterval(-1);  // a timer that Qt cannot start
+    Announcements said(*running);
+    running->Button1->click();
+    EXPECT_EQ(said.Take(), std::vector<std::string>({"Programowanie", "Programowanie przerwane"}));
+}
+
 // During a run a screen reader's actions change no control: a check box or a
 // radio button checked or unchecked, or an edit box's text set, comes back
 // at once; after the run they work again.

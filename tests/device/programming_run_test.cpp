@@ -447,6 +447,26 @@ TEST_F(ProgrammingRunTest, ASlotSpoiltDuringARunEndsItBeforeItsRecordGoesOut) {
     EXPECT_EQ(serial.HeldPorts(), 0);
 }
 
+TEST_F(ProgrammingRunTest, AStoppedRunEndsAtOnceWithoutABoxOrTheEndText) {
+    StartAndTick(3);
+    serial.log.clear();
+    run.Stop();
+
+    EXPECT_EQ(serial.log, std::vector<std::string>(
+                              {"stop timer", "progress ", "status ", "close", "take input"}));
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.RecordIndex(), 3) << "the next record is the one that did not go out";
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_EQ(serial.HeldPorts(), 0);
+
+    // Nothing more: no record, and a second stop does nothing.
+    serial.log.clear();
+    EXPECT_EQ(run.SendRecord(table), TickResult::NoRun);
+    run.Stop();
+    EXPECT_TRUE(serial.log.empty());
+    EXPECT_EQ(serial.Written(), Stream().substr(0, 3 * 33));
+}
+
 TEST_F(ProgrammingRunTest, APortStillHeldIsLetGoWithTheRun) {
     {
         RecordingRunWindow form(serial.log);

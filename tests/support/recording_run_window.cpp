@@ -3,14 +3,19 @@
 
 #include <ostream>
 
-void RecordingRunWindow::SetProgress(const std::string& text) {
-    progress = text;
-    m_log.push_back("progress " + text);
+void RecordingRunWindow::ShowRecordSent(int position) {
+    progress = std::to_string(position);
+    m_log.push_back("progress " + progress);
 }
 
-void RecordingRunWindow::SetStatus(const std::string& text) {
-    status = text;
-    m_log.push_back("status " + text);
+void RecordingRunWindow::ClearProgress() {
+    progress.clear();
+    m_log.push_back("progress ");
+}
+
+void RecordingRunWindow::SetStatus(device::RunStatus shown) {
+    status = device::StatusText(shown);
+    m_log.push_back("status " + status);
 }
 
 void RecordingRunWindow::SetInputBlocked(bool blocked) {

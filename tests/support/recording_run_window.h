@@ -7,7 +7,7 @@
 #include "device/programming_run.h"
 
 // The parts of the window that a programming run drives, as the run leaves
-// them: Label4, Label5, whether the window takes input, Timer1 and the
+// them: Label4 and Label5 as their texts, whether the window takes input, Timer1 and the
 // errors reported. Every change is logged in `log` (the recording serial
 // layer's, say), to see the order of the window's and the port's events.
 class RecordingRunWindow : public device::RunWindow {
@@ -25,8 +25,9 @@ public:
     RecordingRunWindow(const RecordingRunWindow&) = delete;
     RecordingRunWindow& operator=(const RecordingRunWindow&) = delete;
 
-    void SetProgress(const std::string& text) override;
-    void SetStatus(const std::string& text) override;
+    void ShowRecordSent(int position) override;
+    void ClearProgress() override;
+    void SetStatus(device::RunStatus status) override;
     void SetInputBlocked(bool blocked) override;
     bool StartTimer() override;
     void StopTimer() override;
