@@ -69,6 +69,8 @@ class PrintedMessageBoxes : public MessageBoxes {
 public:
     void ShowError(const std::string& text) override { Print("error", text); }
     void ShowInformation(const std::string& text) override { Print("information", text); }
+    void ShowActionError(const std::string& text) override { Print("error", text); }
+    void ShowActionInformation(const std::string& text) override { Print("information", text); }
     void ShowException(const std::string& text) override { Print("exception", text); }
 
 private:

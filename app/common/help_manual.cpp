@@ -45,7 +45,7 @@ void HelpManual::Open() {
                                   .filePath(QString::fromLatin1(kFirstPage));
         const QString last = QDir(ManualPlaces(m_programFolder).constLast())
                                  .filePath(QString::fromLatin1(kFirstPage));
-        m_boxes.ShowInformation(
+        m_boxes.ShowActionInformation(
             "Nie znaleziono podręcznika programu. Instalowany razem z programem, jest w "
             "pliku:\n" +
             QDir::toNativeSeparators(first).toStdString() + "\nalbo\n" +
@@ -53,7 +53,7 @@ void HelpManual::Open() {
         return;
     }
     if (!m_opener(QUrl::fromLocalFile(page))) {
-        m_boxes.ShowInformation(
+        m_boxes.ShowActionInformation(
             "Nie udało się otworzyć podręcznika w przeglądarce. Podręcznik jest w pliku:\n" +
             QDir::toNativeSeparators(page).toStdString());
     }

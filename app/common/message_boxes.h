@@ -22,6 +22,12 @@ public:
     }
     // Title "Information", the information icon, one "OK" button.
     virtual void ShowInformation(const std::string& text) = 0;
+    // The boxes of what the program does beyond the window's own handlers
+    // (the import and the exports, print, the copies, the worksheet's
+    // actions, the help): the same boxes, titled in Polish like every other
+    // text of those actions, "Błąd" and "Informacja".
+    virtual void ShowActionError(const std::string& text) = 0;
+    virtual void ShowActionInformation(const std::string& text) = 0;
     // The box for an exception that left a handler: the application title,
     // the stop icon, one "OK" button. The text is shown as given.
     virtual void ShowException(const std::string& text) = 0;

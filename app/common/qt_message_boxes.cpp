@@ -200,6 +200,14 @@ void QtMessageBoxes::ShowInformation(const std::string& text) {
     ShowBox(QMessageBox::Information, "Information", text, m_window);
 }
 
+void QtMessageBoxes::ShowActionError(const std::string& text) {
+    ShowBox(QMessageBox::Critical, "Błąd", text, m_window);
+}
+
+void QtMessageBoxes::ShowActionInformation(const std::string& text) {
+    ShowBox(QMessageBox::Information, "Informacja", text, m_window);
+}
+
 void QtMessageBoxes::ShowException(const std::string& text) {
     ShowBox(QMessageBox::Critical, m_applicationTitle, text, m_window);
 }

@@ -25,6 +25,8 @@ public:
     void ShowError(const std::string& text) override;
     void ShowErrorWithDetails(const std::string& text, const std::string& details) override;
     void ShowInformation(const std::string& text) override;
+    void ShowActionError(const std::string& text) override;
+    void ShowActionInformation(const std::string& text) override;
     void ShowException(const std::string& text) override;
 
 private:

@@ -128,13 +128,13 @@ void ContactsActions::ImportContacts() {
         return;  // the user's own "Anuluj": nothing to say
     } catch (const contacts::ImportError& error) {
         // The reason is the reader's; the box names the file as well.
-        m_boxes.ShowError(QStringLiteral("Nie można zaimportować pliku %1\n%2")
-                              .arg(Shown(path), QString::fromStdString(error.what()))
-                              .toStdString());
+        m_boxes.ShowActionError(QStringLiteral("Nie można zaimportować pliku %1\n%2")
+                                    .arg(Shown(path), QString::fromStdString(error.what()))
+                                    .toStdString());
         return;
     }
     if (operations::CheckImportSource(source) == operations::ImportRefusal::NoContacts) {
-        m_boxes.ShowInformation(
+        m_boxes.ShowActionInformation(
             QStringLiteral("W pliku %1 nie ma żadnego kontaktu.").arg(Shown(path)).toStdString());
         return;
     }
@@ -166,13 +166,14 @@ void ContactsActions::WriteExport(const QString& path, const std::string& conten
         operations::WriteExport(FileName(path), content, storage::DataFileName);
     } catch (const storage::ExportRefused& refused) {
         // Nothing was written: the box says why the name is no place for it.
-        m_boxes.ShowError(QStringLiteral("Nie zapisano pliku %1.\n%2")
-                              .arg(Shown(path), QString::fromStdString(refused.what()))
-                              .toStdString());
+        m_boxes.ShowActionError(QStringLiteral("Nie zapisano pliku %1.\n%2")
+                                    .arg(Shown(path), QString::fromStdString(refused.what()))
+                                    .toStdString());
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
-                              .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
-                              .toStdString());
+        m_boxes.ShowActionError(
+            QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
+                .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
+                .toStdString());
     }
 }
 
@@ -214,9 +215,10 @@ void ContactsActions::OpenTableFromFile() {
     try {
         loaded = operations::ReadTableFile(FileName(path));
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać pliku %1:\n%2.")
-                              .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
-                              .toStdString());
+        m_boxes.ShowActionError(
+            QStringLiteral("Nie udało się odczytać pliku %1:\n%2.")
+                .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
+                .toStdString());
         return;
     }
     int changed = 0;
@@ -224,7 +226,7 @@ void ContactsActions::OpenTableFromFile() {
         QStringLiteral("Otwórz tabelę z pliku %1").arg(QFileInfo(path).fileName()),
         [&changed, &loaded, this] { changed = storage::LoadTableInto(loaded, m_form.Table()); });
     if (changed == 0) {
-        m_boxes.ShowInformation("Tabela nie różni się od tabeli z wybranego pliku.");
+        m_boxes.ShowActionInformation("Tabela nie różni się od tabeli z wybranego pliku.");
     }
 }
 
@@ -259,7 +261,7 @@ void ContactsActions::PrintTable() {
     const bool shown = m_dialogs->PrintWithPreview(
         &m_form, [&pages](QPrinter& printer) { PaintPrintout(printer, pages); });
     if (!shown) {
-        m_boxes.ShowInformation(
+        m_boxes.ShowActionInformation(
             "Nie znaleziono żadnej drukarki.\n"
             "Listę można zapisać jako dokument PDF poleceniem \"Zapisz jako PDF…\".");
     }
@@ -275,7 +277,7 @@ void ContactsActions::SaveTableAsPdf() {
     const QByteArray pdf =
         PrintoutPdf(LayOutPrintout(PrintoutOf(m_form.Table(), m_clock(), PrintIndex->isChecked())));
     if (pdf.isEmpty()) {
-        m_boxes.ShowError("Nie udało się utworzyć dokumentu PDF.");
+        m_boxes.ShowActionError("Nie udało się utworzyć dokumentu PDF.");
         return;
     }
     WriteExport(path, pdf.toStdString());
@@ -286,7 +288,7 @@ void ContactsActions::SaveTableAsPdf() {
 void ContactsActions::RestoreFromCopy() {
     std::vector<storage::TableCopy> copies = m_copies->List();
     if (copies.empty()) {
-        m_boxes.ShowInformation(
+        m_boxes.ShowActionInformation(
             "Nie ma jeszcze żadnej kopii pliku dane.dat z tego folderu.\n"
             "Kopia powstaje przed każdym zapisem, który zmienia plik, po programowaniu\n"
             "i przy zamknięciu okna z niezapisanymi zmianami, a także na polecenie\n"
@@ -310,23 +312,23 @@ void ContactsActions::RestoreFromCopy() {
                      RestoreCopyDialog::TimeText(chosen->time)),
             [&changed, &chosen, this] { changed = storage::RestoreCopy(*chosen, m_form.Table()); });
     } catch (const storage::InOutError& error) {
-        m_boxes.ShowError(QStringLiteral("Nie udało się odczytać kopii %1:\n%2.")
-                              .arg(Shown(QString::fromStdString(chosen->path)),
-                                   QString::fromStdString(storage::ReasonText(error)))
-                              .toStdString());
+        m_boxes.ShowActionError(QStringLiteral("Nie udało się odczytać kopii %1:\n%2.")
+                                    .arg(Shown(QString::fromStdString(chosen->path)),
+                                         QString::fromStdString(storage::ReasonText(error)))
+                                    .toStdString());
         return;
     }
     if (changed == 0) {
-        m_boxes.ShowInformation("Tabela nie różni się od wybranej kopii.");
+        m_boxes.ShowActionInformation("Tabela nie różni się od wybranej kopii.");
     }
 }
 
 void ContactsActions::KeepCopyNow() {
     if (m_copies->KeepNow(m_form.Table())) {
-        m_boxes.ShowInformation(
+        m_boxes.ShowActionInformation(
             "Zachowano kopię tabeli.\nMożna ją przywrócić poleceniem \"Przywróć kopię…\".");
     } else if (const std::optional<std::string>& failure = m_copies->LastFailureMessage()) {
-        m_boxes.ShowError(*failure);
+        m_boxes.ShowActionError(*failure);
     }
 }
 
@@ -336,7 +338,7 @@ operations::SaveNotes ContactsActions::SaveKeepingCopy(storage::DataFile& file) 
 
 void ContactsActions::TellCopyFailure() {
     if (const std::optional<std::string> failure = m_copies->TakeFailureMessage()) {
-        m_boxes.ShowError(*failure);
+        m_boxes.ShowActionError(*failure);
     }
 }
 

@@ -198,7 +198,7 @@ void GridWorksheet::Paste(phonebook::PastePlacement placement) {
         phonebook::PlanPaste(FromQString(QApplication::clipboard()->text()), at.first, placement,
                              contacts::CleanPastedNumber);
     if (plan.Refused()) {
-        m_boxes.ShowError(plan.refusal);
+        m_boxes.ShowActionError(plan.refusal);
         return;
     }
     SlotContents contents = phonebook::ReadContents(m_table);
@@ -242,7 +242,7 @@ void GridWorksheet::InsertEmpty() {
     }
     SlotContents contents = phonebook::ReadContents(m_table);
     if (!phonebook::InsertEmpty(contents, *range)) {
-        m_boxes.ShowInformation(kInsertRefused);
+        m_boxes.ShowActionInformation(kInsertRefused);
         return;
     }
     const QString name = range->count == 1
@@ -362,7 +362,7 @@ std::optional<int> GridWorksheet::FindNext(const QString& text, bool forward) {
 }
 
 void GridWorksheet::ShowRepeatedNumbers() {
-    m_boxes.ShowInformation(
+    m_boxes.ShowActionInformation(
         phonebook::DescribeRepeatedNumbers(phonebook::FindRepeatedNumbers(m_table)));
 }
 

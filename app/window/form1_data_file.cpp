@@ -28,10 +28,10 @@ void TForm1::SaveTable() {
     const operations::SaveNotes notes = m_contacts->SaveKeepingCopy(m_dataFile);
     m_boxes.ShowInformation(SavedMessage);
     if (!notes.unreadKeptAs.empty()) {
-        m_boxes.ShowInformation(storage::UnreadFileKeptMessage(notes.unreadKeptAs));
+        m_boxes.ShowActionInformation(storage::UnreadFileKeptMessage(notes.unreadKeptAs));
     }
     if (notes.copyWarning) {
-        m_boxes.ShowError(*notes.copyWarning);
+        m_boxes.ShowActionError(*notes.copyWarning);
     }
 }
 

@@ -152,8 +152,9 @@ TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBri
 
     // Restoring the copy the table already holds says so.
     window->Contacts().RestoreCopy->trigger();
-    EXPECT_EQ(boxes.shown,
-              std::vector<Shown>({{Box::Information, "Tabela nie różni się od wybranej kopii."}}));
+    EXPECT_EQ(
+        boxes.shown,
+        std::vector<Shown>({{Box::ActionInformation, "Tabela nie różni się od wybranej kopii."}}));
 }
 
 TEST_F(ContactsWindowTest, ACancelledRestoreOrNoCopyAtAllChangesNothing) {
@@ -165,7 +166,7 @@ TEST_F(ContactsWindowTest, ACancelledRestoreOrNoCopyAtAllChangesNothing) {
     window->Contacts().RestoreCopy->trigger();
     EXPECT_FALSE(asked);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, Box::Information);
+    EXPECT_EQ(boxes.shown[0].kind, Box::ActionInformation);
     EXPECT_EQ(boxes.shown[0].text.rfind("Nie ma jeszcze żadnej kopii pliku dane.dat", 0), 0u);
 
     Store("1", "Nowy", "222");
@@ -186,7 +187,7 @@ TEST_F(ContactsWindowTest, ACopyThatCannotBeWrittenIsSaidOnceAfterTheSaveInABoxO
     window->Button3->click();
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0], (Shown{Box::Information, SavedMessage}));
-    EXPECT_EQ(boxes.shown[1].kind, Box::Error);
+    EXPECT_EQ(boxes.shown[1].kind, Box::ActionError);
     EXPECT_NE(
         boxes.shown[1].text.find(phonebook::SystemReasonText(phonebook::SystemReason::NotFolder)),
         std::string::npos)
@@ -308,7 +309,7 @@ TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) 
     dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("brak/lista.csv")));
     window->Contacts().ExportCsv->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     // The reason in Polish, never the system's number.
     EXPECT_EQ(boxes.shown[0].text,
               "Nie udało się zapisać pliku " + folder.File("brak/lista.csv") + ":\n" +
@@ -359,7 +360,7 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
     dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("dane.dat")));
     window->Contacts().SaveTableFileAs->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     EXPECT_EQ(DataFile(), savedFile);
     // The next save writes the opened table to the data file.
     boxes.shown.clear();
@@ -371,7 +372,7 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
     dialogs.openAnswers.push_back(QString::fromStdString(folder.File("nie-ma.dat")));
     window->Contacts().OpenTableFile->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     EXPECT_EQ(table.GetSlotDescription(5),
               "\xA3\xF3"
               "d\x9F");
@@ -387,7 +388,7 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
         dialogs.openAnswers.push_back(QString::fromStdString(path));
         window->Contacts().OpenTableFile->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+        EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
         try {
             operations::ReadTableFile(path);
             ADD_FAILURE() << "read";
@@ -427,7 +428,7 @@ TEST_F(ContactsWindowTest, NoExportOrPdfIsWrittenOverTheDataFileOrIntoWhatIsNoFi
             dialogs.saveAnswers.push_back(QString::fromStdString(target.name));
             action->trigger();
             ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+            EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
             const std::string& text = boxes.shown[0].text;
             EXPECT_EQ(text.rfind("Nie zapisano pliku " + target.name + ".\n", 0), 0u) << text;
             EXPECT_NE(text.find(target.reason), std::string::npos) << text;
@@ -610,7 +611,7 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTabl
         });
         window->Contacts().Import->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+        EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
         EXPECT_EQ(boxes.shown[0].text, "Nie można zaimportować pliku " + path + "\n" + reason)
             << boxes.shown[0].text;
         EXPECT_FALSE(previewed);
@@ -621,7 +622,7 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTabl
     dialogs.openAnswers.push_back(QString::fromStdString(folder.File("nie-ma.vcf")));
     window->Contacts().Import->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+    EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     EXPECT_EQ(boxes.shown[0].text,
               "Nie można zaimportować pliku " + folder.File("nie-ma.vcf") +
                   "\nNie można odczytać pliku:\n" +

@@ -268,7 +268,7 @@ TEST_F(GridWorksheetTest, RowsCopiedPasteBackElsewhereAndCutLeavesThemEmpty) {
     SelectSlots(50, 50);
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(boxes.shown,
-              std::vector<Shown>({{Kind::Error, "Wiersz 2: Nr telefonu musi być liczbą"}}));
+              std::vector<Shown>({{Kind::ActionError, "Wiersz 2: Nr telefonu musi być liczbą"}}));
     EXPECT_EQ(Slots(50, 51), std::vector<std::string>({"", ""}));
 }
 
@@ -277,7 +277,7 @@ TEST_F(GridWorksheetTest, InsertIsRefusedWhenSlot127IsNotEmpty) {
     SelectSlots(3, 3);
     Press(Qt::Key_Insert);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, Kind::Information);
+    EXPECT_EQ(boxes.shown[0].kind, Kind::ActionInformation);
     EXPECT_EQ(Slots(127, 127), std::vector<std::string>({"Ostatni/9"}));
     EXPECT_EQ(window->UndoStack().count(), 0);
 }
@@ -328,7 +328,7 @@ TEST_F(GridWorksheetTest, SwapFindAndRepeatedNumbers) {
     Action("Znajdź powtórzone numery")->trigger();
     EXPECT_EQ(boxes.shown,
               std::vector<Shown>(
-                  {{Kind::Information, "Powtórzone numery:\n600100200: pozycje 90, 127"}}));
+                  {{Kind::ActionInformation, "Powtórzone numery:\n600100200: pozycje 90, 127"}}));
 }
 
 TEST_F(GridWorksheetTest, PZEnterAndTabOnTheGridDoWhatTheyDid) {

@@ -150,7 +150,7 @@ TEST_F(HelpManualTest, ABoxSaysWhereTheManualIsWhenItCannotBeOpened) {
     browserTakesIt = false;
     QTest::keyClick(window->StringGrid1, Qt::Key_F1);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, Kind::Information);
+    EXPECT_EQ(boxes.shown[0].kind, Kind::ActionInformation);
     EXPECT_NE(boxes.shown[0].text.find("\n" + native), std::string::npos) << boxes.shown[0].text;
 
     boxes.shown.clear();

@@ -136,6 +136,11 @@ TEST(QtMessageBoxesTest, EachKindHasItsTitleIconAndOneOkButton) {
         {[&] { boxes.ShowError("Nr pozycji musi być liczbą"); }, "Error", QMessageBox::Critical},
         {[&] { boxes.ShowInformation("Nr pozycji musi być liczbą"); }, "Information",
          QMessageBox::Information},
+        // The further actions' boxes: the same, titled in Polish.
+        {[&] { boxes.ShowActionError("Nr pozycji musi być liczbą"); }, "Błąd",
+         QMessageBox::Critical},
+        {[&] { boxes.ShowActionInformation("Nr pozycji musi być liczbą"); }, "Informacja",
+         QMessageBox::Information},
         {[&] { boxes.ShowException("Nr pozycji musi być liczbą"); }, "Programator",
          QMessageBox::Critical},
     };

@@ -256,7 +256,7 @@ TEST_F(PrintWindowTest, ACancelledDialogWritesNothingAndAnUnwritableFileSaysSo) 
     dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("brak/lista.pdf")));
     window->Contacts().SavePdf->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, RecordingMessageBoxes::Kind::Error);
+    EXPECT_EQ(boxes.shown[0].kind, RecordingMessageBoxes::Kind::ActionError);
     EXPECT_EQ(boxes.shown[0].text.rfind("Nie udało się zapisać pliku ", 0), 0u)
         << boxes.shown[0].text;
 }

@@ -244,7 +244,7 @@ TEST_F(KeepCopyWindowTest, AKeptCopyHoldsTheTableAsItIsAndTheFileStaysAsSaved) {
 
     m_window->Contacts().KeepCopy->trigger();
     EXPECT_EQ(m_boxes.shown,
-              std::vector<Shown>({{Box::Information,
+              std::vector<Shown>({{Box::ActionInformation,
                                    "Zachowano kopię tabeli.\nMożna ją przywrócić poleceniem "
                                    "\"Przywróć kopię…\"."}}));
     const std::vector<TableCopy> copies = m_window->Contacts().Copies().List();
@@ -267,7 +267,7 @@ TEST_F(KeepCopyWindowTest, ACopyThatCannotBeKeptIsSaidEachTimeItIsAskedFor) {
         m_boxes.shown.clear();
         m_window->Contacts().KeepCopy->trigger();
         ASSERT_EQ(m_boxes.shown.size(), 1u);
-        EXPECT_EQ(m_boxes.shown[0].kind, Box::Error);
+        EXPECT_EQ(m_boxes.shown[0].kind, Box::ActionError);
         EXPECT_EQ(m_boxes.shown[0].text.rfind("Nie udało się zachować kopii pliku dane.dat", 0), 0u)
             << m_boxes.shown[0].text;
     }

@@ -112,7 +112,7 @@ TEST_F(WindowAndCommandLineTest, AnImportAndItsExportsGiveTheSameFilesInBoth) {
         dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("dane.dat")));
         e.action->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+        EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
         EXPECT_EQ(RunCommandLine({"export", e.option, folder.File("dane.dat")}), cli::WrongUsage);
         EXPECT_EQ(ReadFileBytes(folder.File("dane.dat")), before);
     }
@@ -133,7 +133,7 @@ TEST_F(WindowAndCommandLineTest, AFileThatHoldsNoTableIsRefusedByBothForTheSameR
         dialogs.openAnswers.push_back(QString::fromStdString(path));
         window->Contacts().OpenTableFile->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].kind, Box::Error);
+        EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
         EXPECT_EQ(boxes.shown[0].text,
                   "Nie udało się odczytać pliku " + path + ":\n" + reason + ".");
     }

@@ -172,7 +172,7 @@ TEST_F(WindowTest, AFileTheStartUpCouldNotReadIsKeptWhenTheTableIsFirstSaved) {
     // The save's own box as always, then one that says where the file is.
     const std::vector<RecordingMessageBoxes::Shown> expected = {
         {Kind::Information, SavedMessage},
-        {Kind::Information, storage::UnreadFileKeptMessage(beside[0])}};
+        {Kind::ActionInformation, storage::UnreadFileKeptMessage(beside[0])}};
     EXPECT_EQ(boxes.shown, expected);
     boxes.shown.clear();
 

@@ -4,8 +4,23 @@
 #include <ostream>
 
 std::ostream& operator<<(std::ostream& out, const RecordingMessageBoxes::Shown& box) {
-    const char* kind = box.kind == RecordingMessageBoxes::Kind::Error         ? "Error"
-                       : box.kind == RecordingMessageBoxes::Kind::Information ? "Information"
-                                                                              : "Exception";
+    using Kind = RecordingMessageBoxes::Kind;
+    const char* kind = "Exception";
+    switch (box.kind) {
+        case Kind::Error:
+            kind = "Error";
+            break;
+        case Kind::Information:
+            kind = "Information";
+            break;
+        case Kind::ActionError:
+            kind = "ActionError";
+            break;
+        case Kind::ActionInformation:
+            kind = "ActionInformation";
+            break;
+        case Kind::Exception:
+            break;
+    }
     return out << kind << "(\"" << box.text << "\")";
 }

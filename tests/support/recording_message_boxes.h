@@ -10,7 +10,9 @@
 // Records every box the program shows instead of showing it.
 class RecordingMessageBoxes : public app::MessageBoxes {
 public:
-    enum class Kind { Error, Information, Exception };
+    // The window's own boxes, titled "Error" and "Information", the further
+    // actions' boxes, titled "Błąd" and "Informacja", and the exception box.
+    enum class Kind { Error, Information, ActionError, ActionInformation, Exception };
     // A box as shown: its kind and text, which boxes compare by, and the
     // details of an error box, which tests look at themselves.
     struct Shown {
@@ -27,6 +29,10 @@ public:
         Record(Kind::Error, text, details);
     }
     void ShowInformation(const std::string& text) override { Record(Kind::Information, text); }
+    void ShowActionError(const std::string& text) override { Record(Kind::ActionError, text); }
+    void ShowActionInformation(const std::string& text) override {
+        Record(Kind::ActionInformation, text);
+    }
     void ShowException(const std::string& text) override { Record(Kind::Exception, text); }
 
     // Runs while a box is "open", as the user's reaction would.
