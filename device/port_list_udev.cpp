@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "phonebook/parse_integer.h"
+
 namespace device {
 
 namespace {
@@ -24,27 +26,16 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, text.find_last_not_of(" \t\n") - begin + 1);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // udev's _ENC properties keep the maker's text with "\x20" for each byte that
 // could not stand in a property; the plain ones have "_" there instead.
 std::string Decoded(const std::string& encoded) {
     std::string text;
     for (std::string::size_type i = 0; i < encoded.size(); ++i) {
         if (encoded[i] == '\\' && i + 3 < encoded.size() && encoded[i + 1] == 'x' &&
-            HexDigit(encoded[i + 2]) >= 0 && HexDigit(encoded[i + 3]) >= 0) {
-            text += static_cast<char>(HexDigit(encoded[i + 2]) * 16 + HexDigit(encoded[i + 3]));
+            phonebook::HexDigitValue(encoded[i + 2]) >= 0 &&
+            phonebook::HexDigitValue(encoded[i + 3]) >= 0) {
+            text += static_cast<char>(phonebook::HexDigitValue(encoded[i + 2]) * 16 +
+                                      phonebook::HexDigitValue(encoded[i + 3]));
             i += 3;
         } else {
             text += encoded[i];

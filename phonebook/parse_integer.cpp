@@ -5,8 +5,6 @@
 
 namespace phonebook {
 
-namespace {
-
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -19,6 +17,8 @@ int HexDigitValue(char c) {
     }
     return -1;
 }
+
+namespace {
 
 // The digits from `pos` to the end of the text; at least one is needed.
 std::optional<std::int32_t> ParseDecimal(const std::string& text, size_t pos, bool negative) {

@@ -18,4 +18,8 @@ namespace phonebook {
 // character. The rules do not depend on the locale.
 std::optional<std::int32_t> ParseInteger(const std::string& text);
 
+// The value of a hexadecimal digit, upper or lower case; -1 for any other
+// character.
+int HexDigitValue(char c);
+
 }  // namespace phonebook
