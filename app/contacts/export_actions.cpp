@@ -2,9 +2,9 @@
 #include "app/contacts/export_actions.h"
 
 #include <QAction>
-#include <QWidget>
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "app/common/message_boxes.h"
 #include "app/menu/window_actions.h"
@@ -20,10 +20,6 @@ namespace app {
 namespace {
 
 using Group = WindowActions::Group;
-
-QString Shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 }  // namespace
 
@@ -41,14 +37,15 @@ void WriteExport(const TableContext& context, const QString& path, const std::st
         operations::WriteExport(path.toStdString(), content, storage::DataFileName);
     } catch (const storage::ExportRefused& refused) {
         // Nothing was written: the box says why the name is no place for it.
-        context.boxes.ShowActionError(QStringLiteral("Nie zapisano pliku %1.\n%2")
-                                          .arg(Shown(path), QString::fromStdString(refused.what()))
-                                          .toStdString());
-    } catch (const storage::InOutError& error) {
         context.boxes.ShowActionError(
-            QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
-                .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
+            QStringLiteral("Nie zapisano pliku %1.\n%2")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(refused.what()))
                 .toStdString());
+    } catch (const storage::InOutError& error) {
+        context.boxes.ShowActionError(QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
+                                          .arg(QDir::toNativeSeparators(path),
+                                               QString::fromStdString(storage::ReasonText(error)))
+                                          .toStdString());
     }
 }
 

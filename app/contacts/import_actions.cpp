@@ -29,10 +29,6 @@ using Group = WindowActions::Group;
 const char kImportFilter[] =
     "Kontakty (*.vcf *.csv *.txt);;vCard (*.vcf);;CSV (*.csv *.txt);;Wszystkie pliki (*)";
 
-QString Shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 }  // namespace
 
 ImportActions::ImportActions(const TableContext& context, WindowActions& menu)
@@ -60,14 +56,16 @@ void ImportActions::ImportContacts() {
         return;  // the user's own "Anuluj": nothing to say
     } catch (const contacts::ImportError& error) {
         // The reason is the reader's; the box names the file as well.
-        m_context.boxes.ShowActionError(QStringLiteral("Nie można zaimportować pliku %1\n%2")
-                                            .arg(Shown(path), QString::fromStdString(error.what()))
-                                            .toStdString());
+        m_context.boxes.ShowActionError(
+            QStringLiteral("Nie można zaimportować pliku %1\n%2")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(error.what()))
+                .toStdString());
         return;
     }
     if (operations::CheckImportSource(source) == operations::ImportRefusal::NoContacts) {
-        m_context.boxes.ShowActionInformation(
-            QStringLiteral("W pliku %1 nie ma żadnego kontaktu.").arg(Shown(path)).toStdString());
+        m_context.boxes.ShowActionInformation(QStringLiteral("W pliku %1 nie ma żadnego kontaktu.")
+                                                  .arg(QDir::toNativeSeparators(path))
+                                                  .toStdString());
         return;
     }
     phonebook::PhoneBookTable& table = m_context.table;
@@ -96,10 +94,10 @@ void ImportActions::OpenTableFromFile() {
     try {
         loaded = operations::ReadTableFile(path.toStdString());
     } catch (const storage::InOutError& error) {
-        m_context.boxes.ShowActionError(
-            QStringLiteral("Nie udało się odczytać pliku %1:\n%2.")
-                .arg(Shown(path), QString::fromStdString(storage::ReasonText(error)))
-                .toStdString());
+        m_context.boxes.ShowActionError(QStringLiteral("Nie udało się odczytać pliku %1:\n%2.")
+                                            .arg(QDir::toNativeSeparators(path),
+                                                 QString::fromStdString(storage::ReasonText(error)))
+                                            .toStdString());
         return;
     }
     int changed = 0;

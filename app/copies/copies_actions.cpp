@@ -23,10 +23,6 @@ namespace {
 
 using Group = WindowActions::Group;
 
-QString Shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 }  // namespace
 
 CopiesActions::CopiesActions(const TableContext& context, WindowActions& menu,
@@ -68,8 +64,8 @@ void CopiesActions::RestoreFromCopy() {
         return;
     }
     phonebook::PhoneBookTable& table = m_context.table;
-    RestoreCopyDialog dialog(std::move(copies), Shown(QDir::currentPath()), table,
-                             &m_context.parent);
+    RestoreCopyDialog dialog(std::move(copies), QDir::toNativeSeparators(QDir::currentPath()),
+                             table, &m_context.parent);
     if (m_context.dialogs.RunDialog(dialog) != QDialog::Accepted) {
         return;
     }
@@ -85,10 +81,11 @@ void CopiesActions::RestoreFromCopy() {
                      RestoreCopyDialog::TimeText(chosen->time)),
             [&changed, &chosen, &table] { changed = storage::RestoreCopy(*chosen, table); });
     } catch (const storage::InOutError& error) {
-        m_context.boxes.ShowActionError(QStringLiteral("Nie udało się odczytać kopii %1:\n%2.")
-                                            .arg(Shown(QString::fromStdString(chosen->path)),
-                                                 QString::fromStdString(storage::ReasonText(error)))
-                                            .toStdString());
+        m_context.boxes.ShowActionError(
+            QStringLiteral("Nie udało się odczytać kopii %1:\n%2.")
+                .arg(QDir::toNativeSeparators(QString::fromStdString(chosen->path)),
+                     QString::fromStdString(storage::ReasonText(error)))
+                .toStdString());
         return;
     }
     if (changed == 0) {

@@ -2,8 +2,8 @@
 #include "app/printout/print_actions.h"
 
 #include <QAction>
-#include <QWidget>
 #include <QPrinter>
+#include <QWidget>
 
 #include "app/common/message_boxes.h"
 #include "app/contacts/export_actions.h"
