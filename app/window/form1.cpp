@@ -24,9 +24,13 @@
 #include "app/common/help_manual.h"
 #include "app/common/run_handler.h"
 #include "app/common/single_line_validator.h"
-#include "app/contacts/contacts_actions.h"
+#include "app/common/table_context.h"
+#include "app/contacts/export_actions.h"
+#include "app/contacts/import_actions.h"
+#include "app/copies/copies_actions.h"
 #include "app/menu/window_actions.h"
 #include "app/platform/taskbar_progress.h"
+#include "app/printout/print_actions.h"
 #include "app/table/grid_worksheet.h"
 #include "app/table/phone_book_model.h"
 #include "app/table/t_string_grid.h"
@@ -117,7 +121,7 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     m_actions = new WindowActions(this, StringGrid1, m_boxes, [this] { return InputBlocked(); });
     CreateActions();
     ConnectHandlers();
-    m_contacts = new ContactsActions(*this, *m_actions, m_boxes);
+    CreateFeatures();
     SetTabOrder();
     SetAccessibleTexts();
     PlaceOnScreen();
@@ -126,6 +130,23 @@ TForm1::TForm1(MessageBoxes& boxes, device::SerialLayer& serial, const std::stri
     // watches it (the copy kept at the close): the filter installed last is
     // asked first.
     installEventFilter(this);
+}
+
+void TForm1::CreateFeatures() {
+    m_dialogs = std::make_unique<DialogSeams>();
+    const TableContext context{m_table,
+                               [this](const QString& name, const std::function<void()>& change) {
+                                   RecordTableChange(name, change);
+                               },
+                               m_boxes, *this, *m_dialogs};
+    // The table files are one submenu, which the import and the exports
+    // fill; it is there before their first entry goes in.
+    m_actions->ShowAsSubmenu(WindowActions::Group::TableFiles,
+                             QStringLiteral("Pliki tabeli i XLSX"));
+    m_imports = new ImportActions(context, *m_actions);
+    m_exports = new ExportActions(context, *m_actions);
+    m_printing = new PrintActions(context, *m_actions);
+    m_copies = new CopiesActions(context, *m_actions, *m_run);
 }
 
 TForm1::~TForm1() {

@@ -34,12 +34,16 @@ class RunOperation;
 namespace app {
 
 class Announcer;
-class ContactsActions;
+class CopiesActions;
+class DialogSeams;
+class ExportActions;
 class GridWorksheet;
 class HelpManual;
+class ImportActions;
 class InputBlocker;
 class MessageBoxes;
 class PhoneBookModel;
+class PrintActions;
 class RunOnTaskbar;
 class TaskbarProgress;
 class TBevel;
@@ -75,8 +79,15 @@ public:
     const device::ProgrammingRun& Programming() const;
     // The run from its start to its end, and the copy that its end keeps.
     operations::RunOperation& ProgrammingOperation() { return *m_run; }
-    // Import, export, print and PDF, and the copies of the data file.
-    ContactsActions& Contacts() { return *m_contacts; }
+    // The features in the menu of further actions: import, export, print
+    // and PDF, and the copies of the data file.
+    ImportActions& Imports() { return *m_imports; }
+    ExportActions& Exports() { return *m_exports; }
+    PrintActions& Printing() { return *m_printing; }
+    CopiesActions& DataFileCopies() { return *m_copies; }
+    // The file dialogs and the modal dialogs' runner of all those features;
+    // the tests hand in theirs.
+    DialogSeams& Dialogs() { return *m_dialogs; }
     // The ratio of the font's text height to the 13 pixels the layout was drawn for.
     double LayoutScale() const { return m_scale; }
     // While a programming run lasts the window takes no input from the user;
@@ -207,6 +218,9 @@ private:
     void AddHistoryActions();
     void AddGridActions();
     void AddHelpAction();
+    // The import, the exports, the printout and the copies, each with the
+    // window's table, undo stack, boxes and dialogs.
+    void CreateFeatures();
     void ConnectHandlers();
     void SetTabOrder();
     void SetAccessibleTexts();
@@ -242,7 +256,11 @@ private:
     PhoneBookModel* m_model;
     InputBlocker* m_inputBlocker;
     WindowActions* m_actions = nullptr;
-    ContactsActions* m_contacts = nullptr;
+    std::unique_ptr<DialogSeams> m_dialogs;
+    ImportActions* m_imports = nullptr;
+    ExportActions* m_exports = nullptr;
+    PrintActions* m_printing = nullptr;
+    CopiesActions* m_copies = nullptr;
     GridWorksheet* m_worksheet = nullptr;
     std::unique_ptr<HelpManual> m_help;
     // What screen readers are told that no control with the focus shows.

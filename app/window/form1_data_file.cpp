@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/common/message_boxes.h"
-#include "app/contacts/contacts_actions.h"
+#include "app/copies/copies_actions.h"
 #include "app/window/form1.h"
 #include "device/programming_run.h"
 #include "operations/run_operation.h"
@@ -25,7 +25,7 @@ void TForm1::SaveTable() {
     // The file as it was goes to the copies first, when the save changes
     // it. A file that the start-up could not read is kept beside the new
     // one: the save's own box stays as it is, and a box of its own follows.
-    const operations::SaveNotes notes = m_contacts->SaveKeepingCopy(m_dataFile);
+    const operations::SaveNotes notes = m_copies->SaveKeepingCopy(m_dataFile);
     m_boxes.ShowInformation(SavedMessage);
     if (!notes.unreadKeptAs.empty()) {
         m_boxes.ShowActionInformation(storage::UnreadFileKeptMessage(notes.unreadKeptAs));

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/common/message_boxes.h"
-#include "app/contacts/contacts_actions.h"
+#include "app/copies/copies_actions.h"
 #include "app/platform/taskbar_progress.h"
 #include "app/window/form1.h"
 #include "device/programming_run.h"
@@ -77,7 +77,7 @@ public:
         // The copy that the end kept, where it could not be written, gets a
         // box; not at the program's end, which asks nothing.
         if (outcome.cause != Outcome::Cause::Interrupted) {
-            m_form.Contacts().TellCopyFailure();
+            m_form.DataFileCopies().TellCopyFailure();
         }
     }
 
@@ -109,7 +109,7 @@ void TForm1::Button1Click() {
     if (m_run->Running()) {
         return;
     }
-    if (m_run->Begin(m_table, ChosenPortName(), {m_contacts->Copies()})) {
+    if (m_run->Begin(m_table, ChosenPortName(), {m_copies->Copies()})) {
         m_taskbarRun->Started();
     }
     SaveTable();

@@ -21,10 +21,14 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
-#include "app/contacts/contacts_actions.h"
+#include "app/common/table_context.h"
+#include "app/contacts/export_actions.h"
+#include "app/contacts/import_actions.h"
 #include "app/contacts/import_preview_dialog.h"
+#include "app/copies/copies_actions.h"
 #include "app/copies/restore_copy_dialog.h"
 #include "app/menu/window_actions.h"
+#include "app/printout/print_actions.h"
 #include "app/table/t_string_grid.h"
 #include "app/window/form1.h"
 #include "contacts/export_writers.h"
@@ -72,8 +76,8 @@ protected:
         oldFile = FileOf({"Stary", "111", "", "", "\xA3\xF3\x64\x9F", "426"});
         WriteFileBytes(folder.File("dane.dat"), oldFile);
         window = MakeTestWindow(boxes);
-        window->Contacts().SetFileDialogs(dialogs);
-        window->Contacts().SetCopiesRoot(folder.File("dane-uzytkownika"));
+        window->Dialogs().SetFileDialogs(dialogs);
+        window->DataFileCopies().SetCopiesRoot(folder.File("dane-uzytkownika"));
         Show();
         ASSERT_TRUE(boxes.shown.empty());
     }
@@ -92,7 +96,7 @@ protected:
         window->BitBtn1->click();
     }
 
-    std::vector<TableCopy> Copies() { return window->Contacts().Copies().List(); }
+    std::vector<TableCopy> Copies() { return window->DataFileCopies().Copies().List(); }
     std::string DataFile() { return ReadFileBytes(folder.File("dane.dat")); }
 
     TemporaryDirectory folder;
@@ -120,7 +124,7 @@ TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBri
 
     // The restore lists the copy and loads it; the file stays as saved.
     int listed = 0;
-    window->Contacts().SetDialogRunner([&](QDialog& dialog) {
+    window->Dialogs().SetDialogRunner([&](QDialog& dialog) {
         auto& restore = dynamic_cast<RestoreCopyDialog&>(dialog);
         listed = restore.Copies->topLevelItemCount();
         const QTreeWidgetItem* item = restore.Copies->topLevelItem(0);
@@ -134,7 +138,7 @@ TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBri
         return restore.result();
     });
     boxes.shown.clear();
-    window->Contacts().RestoreCopy->trigger();
+    window->DataFileCopies().RestoreCopy->trigger();
     EXPECT_EQ(listed, 1);
     EXPECT_TRUE(boxes.shown.empty());
     const PhoneBookTable& table = window->Table();
@@ -151,7 +155,7 @@ TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBri
     window->UndoStack().redo();
 
     // Restoring the copy the table already holds says so.
-    window->Contacts().RestoreCopy->trigger();
+    window->DataFileCopies().RestoreCopy->trigger();
     EXPECT_EQ(
         boxes.shown,
         std::vector<Shown>({{Box::ActionInformation, "Tabela nie różni się od wybranej kopii."}}));
@@ -159,11 +163,11 @@ TEST_F(ContactsWindowTest, ASaveThatChangesTheFileKeepsTheOldOneAndTheRestoreBri
 
 TEST_F(ContactsWindowTest, ACancelledRestoreOrNoCopyAtAllChangesNothing) {
     bool asked = false;
-    window->Contacts().SetDialogRunner([&](QDialog&) {
+    window->Dialogs().SetDialogRunner([&](QDialog&) {
         asked = true;
         return int(QDialog::Rejected);
     });
-    window->Contacts().RestoreCopy->trigger();
+    window->DataFileCopies().RestoreCopy->trigger();
     EXPECT_FALSE(asked);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, Box::ActionInformation);
@@ -172,7 +176,7 @@ TEST_F(ContactsWindowTest, ACancelledRestoreOrNoCopyAtAllChangesNothing) {
     Store("1", "Nowy", "222");
     window->Button3->click();
     const std::string saved = storage::FormatTableFile(window->Table());
-    window->Contacts().RestoreCopy->trigger();
+    window->DataFileCopies().RestoreCopy->trigger();
     EXPECT_TRUE(asked);
     EXPECT_EQ(storage::FormatTableFile(window->Table()), saved);
 }
@@ -181,7 +185,7 @@ TEST_F(ContactsWindowTest, ACopyThatCannotBeWrittenIsSaidOnceAfterTheSaveInABoxO
     // The data folder is a file: no copy can go under it.
     const std::string blocked = folder.File("plik-zamiast-folderu");
     WriteFileBytes(blocked, "x");
-    window->Contacts().SetCopiesRoot(blocked);
+    window->DataFileCopies().SetCopiesRoot(blocked);
 
     Store("1", "Nowy", "222");
     window->Button3->click();
@@ -272,14 +276,14 @@ TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) 
         std::string expected;
         const char* suggested;
     } cases[] = {
-        {window->Contacts().ExportCsv, "lista.csv", contacts::FormatCsvExport(table, false),
+        {window->Exports().ExportCsv, "lista.csv", contacts::FormatCsvExport(table, false),
          "kontakty.csv"},
-        {window->Contacts().ExportCsvWithEmpty, "wszystkie.csv",
+        {window->Exports().ExportCsvWithEmpty, "wszystkie.csv",
          contacts::FormatCsvExport(table, true), "kontakty.csv"},
-        {window->Contacts().ExportVCard, "telefon.vcf", contacts::FormatVCardExport(table),
+        {window->Exports().ExportVCard, "telefon.vcf", contacts::FormatVCardExport(table),
          "kontakty.vcf"},
         // A name without an ending gets the format's.
-        {window->Contacts().ExportVCard, "telefon", contacts::FormatVCardExport(table),
+        {window->Exports().ExportVCard, "telefon", contacts::FormatVCardExport(table),
          "kontakty.vcf"},
     };
     for (const auto& c : cases) {
@@ -307,7 +311,7 @@ TEST_F(ContactsWindowTest, ExportsWriteTheChosenFileAndAnUnwritableOneGetsABox) 
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 129);
 
     dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("brak/lista.csv")));
-    window->Contacts().ExportCsv->trigger();
+    window->Exports().ExportCsv->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     // The reason in Polish, never the system's number.
@@ -335,7 +339,7 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
     storage::WriteTableFile(other, folder.File("pendrive.dat"));
 
     dialogs.openAnswers.push_back(QString::fromStdString(folder.File("pendrive.dat")));
-    window->Contacts().OpenTableFile->trigger();
+    window->Imports().OpenTableFile->trigger();
     EXPECT_TRUE(boxes.shown.empty());
     PhoneBookTable& table = window->Table();
     EXPECT_EQ(table.GetSlotDescription(1), "");
@@ -352,13 +356,13 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
     window->UndoStack().redo();
 
     dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("druga")));
-    window->Contacts().SaveTableFileAs->trigger();
+    window->Exports().SaveTableFileAs->trigger();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(ReadFileBytes(folder.File("druga.dat")), storage::FormatTableFile(other));
     EXPECT_EQ(DataFile(), savedFile) << "the window still saves its own data file";
     // Never over the data file.
     dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("dane.dat")));
-    window->Contacts().SaveTableFileAs->trigger();
+    window->Exports().SaveTableFileAs->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     EXPECT_EQ(DataFile(), savedFile);
@@ -370,7 +374,7 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
     // A file that cannot be read leaves the table as it is, and says why.
     boxes.shown.clear();
     dialogs.openAnswers.push_back(QString::fromStdString(folder.File("nie-ma.dat")));
-    window->Contacts().OpenTableFile->trigger();
+    window->Imports().OpenTableFile->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     EXPECT_EQ(table.GetSlotDescription(5),
@@ -386,7 +390,7 @@ TEST_F(ContactsWindowTest, ATableIsOpenedFromAnotherFileAndSavedAsAnotherFile) {
         const std::string path = folder.File(name);
         boxes.shown.clear();
         dialogs.openAnswers.push_back(QString::fromStdString(path));
-        window->Contacts().OpenTableFile->trigger();
+        window->Imports().OpenTableFile->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
         try {
@@ -420,8 +424,8 @@ TEST_F(ContactsWindowTest, NoExportOrPdfIsWrittenOverTheDataFileOrIntoWhatIsNoFi
         {folder.File("potok.csv"), "To jest potok (FIFO)"},
         {folder.File("folder.csv"), "To jest folder"},
     };
-    for (QAction* action : {window->Contacts().ExportCsv, window->Contacts().ExportCsvWithEmpty,
-                            window->Contacts().ExportVCard, window->Contacts().SavePdf}) {
+    for (QAction* action : {window->Exports().ExportCsv, window->Exports().ExportCsvWithEmpty,
+                            window->Exports().ExportVCard, window->Printing().SavePdf}) {
         for (const auto& target : targets) {
             SCOPED_TRACE(action->text().toStdString() + " " + target.name);
             boxes.shown.clear();
@@ -453,10 +457,10 @@ TEST_F(ContactsWindowTest, WhatAKilledExportLeftGoesWithTheNextExportOrPdfIntoTh
         QAction* action;
         const char* name;
     } cases[] = {
-        {window->Contacts().ExportCsv, "lista.csv"},
-        {window->Contacts().ExportCsvWithEmpty, "wszystkie.csv"},
-        {window->Contacts().ExportVCard, "telefon.vcf"},
-        {window->Contacts().SavePdf, "lista.pdf"},
+        {window->Exports().ExportCsv, "lista.csv"},
+        {window->Exports().ExportCsvWithEmpty, "wszystkie.csv"},
+        {window->Exports().ExportVCard, "telefon.vcf"},
+        {window->Printing().SavePdf, "lista.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,16 +485,53 @@ TEST_F(ContactsWindowTest, TheActionsAreInTheWindowsMenuAndDoNothingDuringARun) 
                              "Drukuj…", "Zapisz jako PDF…", "Przywróć kopię…"}) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
     }
-    EXPECT_EQ(window->Contacts().Print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(window->Printing().Print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 
     window->SetInputBlocked(true);
-    for (QAction* action : {window->Contacts().Import, window->Contacts().ExportCsv,
-                            window->Contacts().SavePdf, window->Contacts().RestoreCopy}) {
+    for (QAction* action : {window->Imports().Import, window->Exports().ExportCsv,
+                            window->Printing().SavePdf, window->DataFileCopies().RestoreCopy}) {
         action->trigger();
     }
     window->SetInputBlocked(false);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The import, the exports, the printout and the copies each add their own
+// entries; two of them share the contacts' group and the table files'
+// submenu, and the menu reads as one.
+TEST_F(ContactsWindowTest, TheFeaturesEntriesStandInTheMenuInOneOrder) {
+    QStringList entries;
+    for (QAction* action : window->Actions().Menu()->actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        entries << ShownText(action) + QLatin1Char(' ') + action->shortcut().toString();
+        if (action->menu() != nullptr) {
+            for (QAction* inner : action->menu()->actions()) {
+                entries << QStringLiteral("  ") + ShownText(inner) + QLatin1Char(' ') +
+                               inner->shortcut().toString();
+            }
+        }
+    }
+    const qsizetype first = entries.indexOf(QStringLiteral("Importuj kontakty… Ctrl+O"));
+    ASSERT_GE(first, 0) << entries.join(QLatin1Char('\n')).toStdString();
+    const QStringList expected = {
+        QStringLiteral("Importuj kontakty… Ctrl+O"),
+        QStringLiteral("Eksportuj do CSV… "),
+        QStringLiteral("Eksportuj do CSV z pustymi pozycjami… "),
+        QStringLiteral("Eksportuj do vCard… "),
+        QStringLiteral("Drukuj… Ctrl+P"),
+        QStringLiteral("Zapisz jako PDF… "),
+        QStringLiteral("Wydruk ze spisem alfabetycznym "),
+        QStringLiteral("Pliki tabeli i XLSX "),
+        QStringLiteral("  Otwórz tabelę z pliku… "),
+        QStringLiteral("  Zapisz tabelę jako… "),
+        QStringLiteral("  Eksportuj do arkusza (XLSX)… "),
+        QStringLiteral("Zachowaj kopię teraz "),
+        QStringLiteral("Przywróć kopię… "),
+    };
+    EXPECT_EQ(entries.mid(first, expected.size()), expected);
 }
 
 // A phone's vCard and a Google CSV brought in through the preview and saved:
@@ -515,7 +556,7 @@ protected:
         WriteFileBytes(path, ContactFixture(fixture));
         dialogs.openAnswers.push_back(QString::fromStdString(path));
         std::vector<QString> shown;
-        window->Contacts().SetDialogRunner([&](QDialog& dialog) {
+        window->Dialogs().SetDialogRunner([&](QDialog& dialog) {
             auto& preview = dynamic_cast<ImportPreviewDialog&>(dialog);
             const QAbstractItemModel* rows = preview.Rows->model();
             for (int row = 0; row < rows->rowCount(); ++row) {
@@ -605,11 +646,11 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTabl
         const std::string path = folder.File(fixture);
         WriteFileBytes(path, ContactFixture(fixture));
         dialogs.openAnswers.push_back(QString::fromStdString(path));
-        window->Contacts().SetDialogRunner([&](QDialog&) {
+        window->Dialogs().SetDialogRunner([&](QDialog&) {
             previewed = true;
             return int(QDialog::Rejected);
         });
-        window->Contacts().Import->trigger();
+        window->Imports().Import->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
         EXPECT_EQ(boxes.shown[0].text, "Nie można zaimportować pliku " + path + "\n" + reason)
@@ -620,7 +661,7 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTabl
     // A file that is not there, and a cancelled dialog.
     boxes.shown.clear();
     dialogs.openAnswers.push_back(QString::fromStdString(folder.File("nie-ma.vcf")));
-    window->Contacts().Import->trigger();
+    window->Imports().Import->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
     EXPECT_EQ(boxes.shown[0].text,
@@ -628,7 +669,7 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedGetsAPolishBoxAndLeavesTheTabl
                   "\nNie można odczytać pliku:\n" +
                   phonebook::SystemReasonText(phonebook::SystemReason::NoSuchFile) + ".");
     boxes.shown.clear();
-    window->Contacts().Import->trigger();
+    window->Imports().Import->trigger();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(storage::FormatTableFile(window->Table()), before);
     EXPECT_EQ(window->UndoStack().count(), 0);

@@ -15,7 +15,8 @@
 #include <QTest>
 
 #include "app/common/qt_text.h"
-#include "app/contacts/contacts_actions.h"
+#include "app/common/table_context.h"
+#include "app/printout/print_actions.h"
 #include "app/printout/printout_layout.h"
 #include "app/table/t_string_grid.h"
 #include "app/window/form1.h"
@@ -185,8 +186,8 @@ protected:
         savedBytes = ReadFileBytes(folder.File("dane.dat"));
 
         window = MakeTestWindow(boxes);
-        window->Contacts().SetFileDialogs(dialogs);
-        window->Contacts().SetClock([] { return kPrinted; });
+        window->Dialogs().SetFileDialogs(dialogs);
+        window->Printing().SetClock([] { return kPrinted; });
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -211,7 +212,7 @@ TEST_F(PrintWindowTest, TheSavedPdfHoldsTheTableOnThreeA4Pages) {
     }
     const QString pdf = QString::fromStdString(folder.File("lista.pdf"));
     dialogs.saveAnswers.push_back(pdf);
-    window->Contacts().SavePdf->trigger();
+    window->Printing().SavePdf->trigger();
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].suggested, QStringLiteral("kontakty.pdf"));
@@ -233,9 +234,9 @@ TEST_F(PrintWindowTest, TheSavedPdfHoldsTheTableOnThreeA4Pages) {
     EXPECT_FALSE(text.contains(QStringLiteral("Spis alfabetyczny")));
 
     // With the index: one page more, "Łódź Urząd" after "Kontakt …".
-    window->Contacts().PrintIndex->setChecked(true);
+    window->Printing().PrintIndex->setChecked(true);
     dialogs.saveAnswers.push_back(pdf);
-    window->Contacts().SavePdf->trigger();
+    window->Printing().SavePdf->trigger();
     EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf})
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))));
     const QString indexed =
@@ -249,12 +250,12 @@ TEST_F(PrintWindowTest, TheSavedPdfHoldsTheTableOnThreeA4Pages) {
 }
 
 TEST_F(PrintWindowTest, ACancelledDialogWritesNothingAndAnUnwritableFileSaysSo) {
-    window->Contacts().SavePdf->trigger();
+    window->Printing().SavePdf->trigger();
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
 
     dialogs.saveAnswers.push_back(QString::fromStdString(folder.File("brak/lista.pdf")));
-    window->Contacts().SavePdf->trigger();
+    window->Printing().SavePdf->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, RecordingMessageBoxes::Kind::ActionError);
     EXPECT_EQ(boxes.shown[0].text.rfind("Nie udało się zapisać pliku ", 0), 0u)
@@ -304,7 +305,7 @@ TEST_F(PrintWindowTest, CtrlPPrintsFromEveryControlAndNeverStartsARun) {
     boxes.shown.clear();
     window->SetInputBlocked(true);
     QTest::keyClick(window->StringGrid1, Qt::Key_P, Qt::ControlModifier);
-    window->Contacts().Print->trigger();
+    window->Printing().Print->trigger();
     window->SetInputBlocked(false);
     EXPECT_EQ(dialogs.printDialogs, prints);
 }

@@ -19,7 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/contacts/contacts_actions.h"
+#include "app/common/table_context.h"
+#include "app/copies/copies_actions.h"
 #include "app/copies/restore_copy_dialog.h"
 #include "app/menu/window_actions.h"
 #include "app/window/form1.h"
@@ -203,7 +204,7 @@ protected:
         WriteFileBytes(m_folder.File("dane.dat"),
                        storage::FormatTableFile(TableOf({{0, {"Stary", "111"}}})));
         m_window = MakeTestWindow(m_boxes);
-        m_window->Contacts().SetCopiesRoot(m_folder.File("dane-uzytkownika"));
+        m_window->DataFileCopies().SetCopiesRoot(m_folder.File("dane-uzytkownika"));
         m_window->show();
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
@@ -229,11 +230,12 @@ TEST_F(KeepCopyWindowTest, TheEntryStandsBeforeTheRestoreAndTakesNoKey) {
             entries << action;
         }
     }
-    const qsizetype keep = entries.indexOf(m_window->Contacts().KeepCopy);
+    const qsizetype keep = entries.indexOf(m_window->DataFileCopies().KeepCopy);
     ASSERT_GE(keep, 0);
-    EXPECT_EQ(entries.value(keep + 1), m_window->Contacts().RestoreCopy);
-    EXPECT_EQ(ShownText(m_window->Contacts().KeepCopy), QStringLiteral("Zachowaj kopię teraz"));
-    EXPECT_TRUE(m_window->Contacts().KeepCopy->shortcuts().isEmpty());
+    EXPECT_EQ(entries.value(keep + 1), m_window->DataFileCopies().RestoreCopy);
+    EXPECT_EQ(ShownText(m_window->DataFileCopies().KeepCopy),
+              QStringLiteral("Zachowaj kopię teraz"));
+    EXPECT_TRUE(m_window->DataFileCopies().KeepCopy->shortcuts().isEmpty());
 }
 
 TEST_F(KeepCopyWindowTest, AKeptCopyHoldsTheTableAsItIsAndTheFileStaysAsSaved) {
@@ -242,30 +244,30 @@ TEST_F(KeepCopyWindowTest, AKeptCopyHoldsTheTableAsItIsAndTheFileStaysAsSaved) {
     const std::string file = ReadFileBytes(m_folder.File("dane.dat"));
     ASSERT_NE(table, file);
 
-    m_window->Contacts().KeepCopy->trigger();
+    m_window->DataFileCopies().KeepCopy->trigger();
     EXPECT_EQ(m_boxes.shown,
               std::vector<Shown>({{Box::ActionInformation,
                                    "Zachowano kopię tabeli.\nMożna ją przywrócić poleceniem "
                                    "\"Przywróć kopię…\"."}}));
-    const std::vector<TableCopy> copies = m_window->Contacts().Copies().List();
+    const std::vector<TableCopy> copies = m_window->DataFileCopies().Copies().List();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].kind, storage::CopyKind::OnDemand);
     EXPECT_EQ(ReadFileBytes(copies[0].path), table);
     EXPECT_EQ(ReadFileBytes(m_folder.File("dane.dat")), file);
 
     // Asked twice, kept twice, even unchanged.
-    m_window->Contacts().KeepCopy->trigger();
-    EXPECT_EQ(m_window->Contacts().Copies().List().size(), 2u);
+    m_window->DataFileCopies().KeepCopy->trigger();
+    EXPECT_EQ(m_window->DataFileCopies().Copies().List().size(), 2u);
 }
 
 TEST_F(KeepCopyWindowTest, ACopyThatCannotBeKeptIsSaidEachTimeItIsAskedFor) {
     const std::string blocked = m_folder.File("plik-zamiast-folderu");
     WriteFileBytes(blocked, "x");
-    m_window->Contacts().SetCopiesRoot(blocked);
+    m_window->DataFileCopies().SetCopiesRoot(blocked);
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         m_boxes.shown.clear();
-        m_window->Contacts().KeepCopy->trigger();
+        m_window->DataFileCopies().KeepCopy->trigger();
         ASSERT_EQ(m_boxes.shown.size(), 1u);
         EXPECT_EQ(m_boxes.shown[0].kind, Box::ActionError);
         EXPECT_EQ(m_boxes.shown[0].text.rfind("Nie udało się zachować kopii pliku dane.dat", 0), 0u)
@@ -275,20 +277,20 @@ TEST_F(KeepCopyWindowTest, ACopyThatCannotBeKeptIsSaidEachTimeItIsAskedFor) {
 
 TEST_F(KeepCopyWindowTest, TheRestoreShowsTheCopyBeforeTheTableChanges) {
     Store("1", "Do kopii", "222");
-    m_window->Contacts().KeepCopy->trigger();
+    m_window->DataFileCopies().KeepCopy->trigger();
     Store("1", "Potem", "333");
     const std::string before = storage::FormatTableFile(m_window->Table());
 
     std::vector<QStringList> previewed;
     std::string tableWhileShown;
-    m_window->Contacts().SetDialogRunner([&](QDialog& dialog) {
+    m_window->Dialogs().SetDialogRunner([&](QDialog& dialog) {
         auto& restore = dynamic_cast<RestoreCopyDialog&>(dialog);
         previewed = Rows(restore.Preview);
         tableWhileShown = storage::FormatTableFile(m_window->Table());
         return int(QDialog::Accepted);
     });
     m_boxes.shown.clear();
-    m_window->Contacts().RestoreCopy->trigger();
+    m_window->DataFileCopies().RestoreCopy->trigger();
     EXPECT_EQ(previewed, (std::vector<QStringList>{{"0", "Stary", "111", "ta sama"},
                                                    {"1", "Do kopii", "222", "inna"}}));
     EXPECT_EQ(tableWhileShown, before);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contacts/contacts_actions.h"
+#include "app/copies/copies_actions.h"
 #include "app/window/form1.h"
 #include "cli/command_line.h"
 #include "device/programming_run.h"
@@ -86,7 +86,7 @@ RunResult FromTheWindow(const RunCase& c, const std::string& devices) {
     serial.failWriteFrom = c.failWriteFrom;
     RecordingMessageBoxes boxes;
     auto window = std::make_unique<app::TForm1>(boxes, serial, devices);
-    window->Contacts().SetCopiesRoot(folder.File("kopie"));
+    window->DataFileCopies().SetCopiesRoot(folder.File("kopie"));
     window->FormActivate();
     // The ticks are the test's own.
     window->Timer1->setInterval(3600 * 1000);
@@ -108,7 +108,7 @@ RunResult FromTheWindow(const RunCase& c, const std::string& devices) {
                 OneLine(box.details.empty() ? box.text : box.text + " (" + box.details + ")"));
         }
     }
-    KeepCopies(result, window->Contacts().Copies());
+    KeepCopies(result, window->DataFileCopies().Copies());
     result.heldPorts = serial.HeldPorts();
     return result;
 }

@@ -14,8 +14,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/contacts/contacts_actions.h"
+#include "app/common/table_context.h"
+#include "app/contacts/export_actions.h"
+#include "app/contacts/import_actions.h"
 #include "app/contacts/import_preview_dialog.h"
+#include "app/copies/copies_actions.h"
 #include "app/window/form1.h"
 #include "cli/command_line.h"
 #include "phonebook/phone_book_table.h"
@@ -38,8 +41,8 @@ class WindowAndCommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window = MakeTestWindow(boxes);
-        window->Contacts().SetFileDialogs(dialogs);
-        window->Contacts().SetCopiesRoot(folder.File("kopie-okna"));
+        window->Dialogs().SetFileDialogs(dialogs);
+        window->DataFileCopies().SetCopiesRoot(folder.File("kopie-okna"));
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -56,13 +59,13 @@ protected:
     // The window's import of the file, "Importuj" clicked in its preview.
     void ImportInTheWindow(const std::string& path) {
         dialogs.openAnswers.push_back(QString::fromStdString(path));
-        window->Contacts().SetDialogRunner([](QDialog& dialog) {
+        window->Dialogs().SetDialogRunner([](QDialog& dialog) {
             auto& preview = dynamic_cast<ImportPreviewDialog&>(dialog);
             preview.show();
             QTest::mouseClick(preview.ImportButton(), Qt::LeftButton);
             return preview.result();
         });
-        window->Contacts().Import->trigger();
+        window->Imports().Import->trigger();
     }
 
     TemporaryDirectory folder;
@@ -93,10 +96,10 @@ TEST_F(WindowAndCommandLineTest, AnImportAndItsExportsGiveTheSameFilesInBoth) {
         const char* window;
         const char* commandLine;
     } exports[] = {
-        {window->Contacts().ExportCsv, "--csv", "okno.csv", "wiersz.csv"},
-        {window->Contacts().ExportVCard, "--vcard", "okno.vcf", "wiersz.vcf"},
-        {window->Contacts().ExportXlsx, "--xlsx", "okno.xlsx", "wiersz.xlsx"},
-        {window->Contacts().SaveTableFileAs, "--dat", "okno.dat", "wiersz-kopia.dat"},
+        {window->Exports().ExportCsv, "--csv", "okno.csv", "wiersz.csv"},
+        {window->Exports().ExportVCard, "--vcard", "okno.vcf", "wiersz.vcf"},
+        {window->Exports().ExportXlsx, "--xlsx", "okno.xlsx", "wiersz.xlsx"},
+        {window->Exports().SaveTableFileAs, "--dat", "okno.dat", "wiersz-kopia.dat"},
     };
     for (const auto& e : exports) {
         SCOPED_TRACE(e.option);
@@ -131,7 +134,7 @@ TEST_F(WindowAndCommandLineTest, AFileThatHoldsNoTableIsRefusedByBothForTheSameR
 
         boxes.shown.clear();
         dialogs.openAnswers.push_back(QString::fromStdString(path));
-        window->Contacts().OpenTableFile->trigger();
+        window->Imports().OpenTableFile->trigger();
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].kind, Box::ActionError);
         EXPECT_EQ(boxes.shown[0].text,

@@ -40,8 +40,11 @@
 #include "app/common/program_application.h"
 #include "app/common/qt_message_boxes.h"
 #include "app/common/run_handler.h"
-#include "app/contacts/contacts_actions.h"
+#include "app/common/table_context.h"
+#include "app/contacts/import_actions.h"
+#include "app/copies/copies_actions.h"
 #include "app/menu/window_actions.h"
+#include "app/printout/print_actions.h"
 #include "app/table/t_string_grid.h"
 #include "app/window/form1.h"
 #include "device/port_list.h"
@@ -274,9 +277,8 @@ int main(int argc, char** argv) {
         contacts.write(kContacts);
     }
     QFile::remove(dialogs.save);
-    app::ContactsActions& contacts = form.Contacts();
-    contacts.SetFileDialogs(dialogs);
-    contacts.SetCopiesRoot((work + "/kopie").toStdString());
+    form.Dialogs().SetFileDialogs(dialogs);
+    form.DataFileCopies().SetCopiesRoot((work + "/kopie").toStdString());
     if (listMenu) {
         PrintEntries(form.Actions().Menu());
         return 0;
@@ -363,35 +365,35 @@ int main(int argc, char** argv) {
         Require(reached == 3, "port-szczegoly");
 
         // The import's preview.
-        contacts.SetDialogRunner([&](QDialog& dialog) {
+        form.Dialogs().SetDialogRunner([&](QDialog& dialog) {
             dialog.show();
             Pause(kSettleMs);
             camera.Shoot("podglad-importu", {&dialog});
             ++reached;
             return static_cast<int>(QDialog::Rejected);
         });
-        contacts.ImportContacts();
+        form.Imports().ImportContacts();
         Require(reached == 4, "podglad-importu");
 
         // Copies to restore from: the saved table, and two kept on demand.
         CloseTheNextBox("kopie");
-        contacts.KeepCopyNow();
+        form.DataFileCopies().KeepCopyNow();
         form.Table().SetSlotDescription(20, "Apteka");
         form.Table().SetSlotNumber(20, "224445566");
         CloseTheNextBox("kopie");
-        contacts.KeepCopyNow();
-        contacts.SetDialogRunner([&](QDialog& dialog) {
+        form.DataFileCopies().KeepCopyNow();
+        form.Dialogs().SetDialogRunner([&](QDialog& dialog) {
             dialog.show();
             Pause(kSettleMs);
             camera.Shoot("przywracanie-kopii", {&dialog});
             ++reached;
             return static_cast<int>(QDialog::Rejected);
         });
-        contacts.RestoreFromCopy();
+        form.DataFileCopies().RestoreFromCopy();
         Require(reached == 5, "przywracanie-kopii");
 
         // The list as a PDF, for the script to turn into a picture.
-        contacts.SaveTableAsPdf();
+        form.Printing().SaveTableAsPdf();
         Require(QFile::exists(dialogs.save), "lista.pdf");
         std::printf("lista.pdf\n");
         application.exit(0);
