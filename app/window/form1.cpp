@@ -160,6 +160,15 @@ TForm1::~TForm1() {
     // So do the undo stack's commands, which hold the table.
     delete m_worksheet;
     m_worksheet = nullptr;
+    // And the features, which hold the table, the dialog seams and the run.
+    delete m_copies;
+    delete m_printing;
+    delete m_exports;
+    delete m_imports;
+    m_copies = nullptr;
+    m_printing = nullptr;
+    m_exports = nullptr;
+    m_imports = nullptr;
 }
 
 void TForm1::SetInputBlocked(bool blocked) {
