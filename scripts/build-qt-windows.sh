@@ -82,6 +82,7 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
 rebuild=0
+arguments=("$@")
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -114,6 +115,21 @@ die() {
     exit 1
 }
 
+cache_root=${PROGRAMATOR_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/programator}
+
+# On Debian 12 the same script runs in a Debian 13 chroot, where the Qt of
+# the Windows package and its host tools are.
+# shellcheck source=scripts/debian-chroot.sh
+source "$source_dir/scripts/debian-chroot.sh"
+if debian_chroot_windows_build_needed; then
+    say "Debian 12 here: building Debian 13's Qt in a Debian 13 chroot"
+    mkdir -p "$cache_root"
+    debian_chroot_windows_run "$cache_root" "$source_dir" \
+        bash "$source_dir/scripts/build-qt-windows.sh" "${arguments[@]}" >&3 ||
+        die "the build in the Debian 13 chroot failed"
+    exit 0
+fi
+
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()
 elif command -v sudo >/dev/null; then
@@ -125,7 +141,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 # --- Packages -------------------------------------------------------------
 
-packages=(g++-mingw-w64-x86-64-posix ninja-build cmake perl python3 xz-utils dpkg-dev
+packages=(g++-mingw-w64-x86-64-posix ninja-build cmake perl python3 xz-utils dpkg-dev patch
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n)
 missing=()
 for package in "${packages[@]}"; do
@@ -158,14 +174,19 @@ configure_options=(
 )
 cmake_options=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 
+# Our own patches, applied after Debian's (packaging/windows/qt6-base-*.patch).
+own_patches=("$source_dir"/packaging/windows/qt6-base-*.patch)
+[ -f "${own_patches[0]}" ] || own_patches=()
+
 key=$({
-    echo "qt6-base $deb_version"
+    echo "qt6-base $deb_version with its Debian patches"
+    [ ${#own_patches[@]} -eq 0 ] || cat "${own_patches[@]}"
+    echo "g++-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
     printf '%s\n' "${configure_options[@]}" -- "${cmake_options[@]}"
     # The toolchain's settings, not its comments or blank lines.
     sed -e '/^[[:space:]]*#/d' -e '/^[[:space:]]*$/d' "$toolchain"
 } | sha256sum | cut -c1-12)
 
-cache_root=${PROGRAMATOR_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/programator}
 cache="$cache_root/qt-$qt_version-mingw-$key"
 prefix="$cache/prefix"
 stamp="$cache/complete.stamp"
@@ -309,13 +330,20 @@ if [ ! -f "$download/.downloaded" ]; then
     touch "$download/.downloaded"
 fi
 
-# Only the upstream tarball, without the Debian patches.
+# The source with Debian's patches applied (dpkg-source -x applies the series
+# of debian/patches/).
 qt_source="$cache/source"
 if [ ! -f "$qt_source/.unpacked" ]; then
-    say "unpacking $(basename "$orig")"
+    dsc="$download/qt6-base_${deb_version#*:}.dsc"
+    say "unpacking $(basename "$dsc") with its Debian patches"
     rm -rf "$qt_source" "$qt_source.tmp"
-    mkdir -p "$qt_source.tmp"
-    tar -xJf "$orig" -C "$qt_source.tmp" --strip-components=1
+    dpkg-source --no-check -x "$dsc" "$qt_source.tmp" >"$cache/unpack.log" 2>&1 ||
+        die "dpkg-source -x $dsc failed (see $cache/unpack.log)"
+    for patch in "${own_patches[@]}"; do
+        say "applying $(basename "$patch")"
+        patch -d "$qt_source.tmp" -p1 --no-backup-if-mismatch <"$patch" >>"$cache/unpack.log" 2>&1 ||
+            die "$(basename "$patch") does not apply (see $cache/unpack.log)"
+    done
     mv "$qt_source.tmp" "$qt_source"
     touch "$qt_source/.unpacked"
 fi
@@ -367,6 +395,10 @@ done
 {
     echo "qt6-base $deb_version"
     echo "key $key"
+    # Debian's patches, as dpkg-source applied them.
+    echo "patches$(sed -e '/^[[:space:]]*#/d' -e 's/[[:space:]].*//' "$qt_source/debian/patches/series" |
+        sed '/^$/d' | sed 's/^/ /' | tr -d '\n')"
+    echo "own patches$(for patch in "${own_patches[@]}"; do printf ' %s' "$(basename "$patch")"; done)"
     echo "configure -prefix $prefix ${configure_options[*]} -- ${cmake_options[*]}" \
         "-DCMAKE_TOOLCHAIN_FILE=$cache/mingw-w64-x86_64.cmake"
     date -u +'built %Y-%m-%dT%H:%M:%SZ'
