@@ -20,16 +20,20 @@
 # a fresh Qt beside the old one. A build counts as complete only once its stamp file is written, so
 # an interrupted run is simply run again: the unpacked source and a finished
 # configure step are kept, ninja resumes the compile, install starts over.
-# A first build takes about 4 minutes on 15 cores (configure ~30 s, compile
-# ~180 s, install a few seconds) and installs about 80 MB; the cache folder
-# keeps the source and build trees too (about 1.2 GB). Run it in the background
+# A first build takes about 5 minutes on 15 cores with 8 jobs (the chroot
+# below made, configure ~12 s, compile ~240 s) and installs about 90 MB; the
+# cache folder keeps the source and build trees too (about 1.8 GB). Run it in the background
 # if your shell limits foreground commands:
 #
 #   nohup bash scripts/build-qt-windows.sh >/tmp/qt-windows.out 2>/tmp/qt-windows.err &
 #
 # The host Qt (qt6-base-dev, qt6-base-dev-tools) provides moc, uic and rcc, so
 # the Windows Qt must be the same version: the source is pinned to the
-# installed qt6-base-dev version. Built: Core, Gui, Widgets, PrintSupport and
+# installed qt6-base-dev version, unpacked with Debian's patches applied and
+# then ours (packaging/windows/qt6-base-*.patch). On Debian 12, whose Qt is
+# 6.4, the script runs itself in a Debian 13 chroot
+# (scripts/debian-chroot.sh; needs root), so that the Windows Qt is Debian
+# 13's 6.8 with its host tools; the prefix is at the same path outside. Built: Core, Gui, Widgets, PrintSupport and
 # Test, with accessibility; no network, sql, xml, concurrent, opengl, vulkan
 # or tablet events (Debian's source lacks wintab). Qt Serial Port is not
 # built: the archive holds no qt6-serialport source to build it from, so the
@@ -58,7 +62,7 @@
 #   $qt_prefix/bin/Qt6PrintSupport.dll where the program prints (Qt 6 has the
 #   Windows printers in it, with no plugin of their own)
 #   $qt_prefix/plugins/platforms/qwindows.dll        -> platforms/qwindows.dll
-#   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
+#   $qt_prefix/plugins/styles/qmodernwindowsstyle.dll -> styles/qmodernwindowsstyle.dll
 #   $qt_prefix/translations/qtbase_pl.qm             -> translations/qtbase_pl.qm
 #   (plugins/platforms/qoffscreen.dll for runs without a display)
 #   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
