@@ -15,7 +15,13 @@ int main(int argc, char** argv) {
     const app::RunningInstanceMark runningInstance;
     app::ProgramApplication application(argc, argv);
     app::InstallQtTranslations(application);
+#ifdef Q_OS_WIN
+    // Windows' classic controls on every Windows: on Windows 11 Qt would
+    // otherwise draw its Windows 11 look.
+    application.setStyle(new app::HintStyle(QStringLiteral("windowsvista")));
+#else
     application.setStyle(new app::HintStyle);
+#endif
     const std::string title = app::ApplicationTitle(
         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     app::QtMessageBoxes boxes(title);

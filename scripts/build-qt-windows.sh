@@ -20,16 +20,20 @@
 # a fresh Qt beside the old one. A build counts as complete only once its stamp file is written, so
 # an interrupted run is simply run again: the unpacked source and a finished
 # configure step are kept, ninja resumes the compile, install starts over.
-# A first build takes about 4 minutes on 15 cores (configure ~30 s, compile
-# ~180 s, install a few seconds) and installs about 80 MB; the cache folder
-# keeps the source and build trees too (about 1.2 GB). Run it in the background
+# A first build takes about 5 minutes on 15 cores with 8 jobs (the chroot
+# below made, configure ~12 s, compile ~240 s) and installs about 90 MB; the
+# cache folder keeps the source and build trees too (about 1.8 GB). Run it in the background
 # if your shell limits foreground commands:
 #
 #   nohup bash scripts/build-qt-windows.sh >/tmp/qt-windows.out 2>/tmp/qt-windows.err &
 #
 # The host Qt (qt6-base-dev, qt6-base-dev-tools) provides moc, uic and rcc, so
 # the Windows Qt must be the same version: the source is pinned to the
-# installed qt6-base-dev version. Built: Core, Gui, Widgets, PrintSupport and
+# installed qt6-base-dev version, unpacked with Debian's patches applied and
+# then ours (packaging/windows/qt6-base-*.patch). On Debian 12, whose Qt is
+# 6.4, the script runs itself in a Debian 13 chroot
+# (scripts/debian-chroot.sh; needs root), so that the Windows Qt is Debian
+# 13's 6.8 with its host tools; the prefix is at the same path outside. Built: Core, Gui, Widgets, PrintSupport and
 # Test, with accessibility; no network, sql, xml, concurrent, opengl, vulkan
 # or tablet events (Debian's source lacks wintab). Qt Serial Port is not
 # built: the archive holds no qt6-serialport source to build it from, so the
@@ -58,7 +62,7 @@
 #   $qt_prefix/bin/Qt6PrintSupport.dll where the program prints (Qt 6 has the
 #   Windows printers in it, with no plugin of their own)
 #   $qt_prefix/plugins/platforms/qwindows.dll        -> platforms/qwindows.dll
-#   $qt_prefix/plugins/styles/qwindowsvistastyle.dll -> styles/qwindowsvistastyle.dll
+#   $qt_prefix/plugins/styles/qmodernwindowsstyle.dll -> styles/qmodernwindowsstyle.dll
 #   $qt_prefix/translations/qtbase_pl.qm             -> translations/qtbase_pl.qm
 #   (plugins/platforms/qoffscreen.dll for runs without a display)
 #   /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
@@ -82,6 +86,7 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
 rebuild=0
+arguments=("$@")
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -114,6 +119,21 @@ die() {
     exit 1
 }
 
+cache_root=${PROGRAMATOR_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/programator}
+
+# On Debian 12 the same script runs in a Debian 13 chroot, where the Qt of
+# the Windows package and its host tools are.
+# shellcheck source=scripts/debian-chroot.sh
+source "$source_dir/scripts/debian-chroot.sh"
+if debian_chroot_windows_build_needed; then
+    say "Debian 12 here: building Debian 13's Qt in a Debian 13 chroot"
+    mkdir -p "$cache_root"
+    debian_chroot_windows_run "$cache_root" "$source_dir" \
+        bash "$source_dir/scripts/build-qt-windows.sh" "${arguments[@]}" >&3 ||
+        die "the build in the Debian 13 chroot failed"
+    exit 0
+fi
+
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()
 elif command -v sudo >/dev/null; then
@@ -125,7 +145,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 # --- Packages -------------------------------------------------------------
 
-packages=(g++-mingw-w64-x86-64-posix ninja-build cmake perl python3 xz-utils dpkg-dev
+packages=(g++-mingw-w64-x86-64-posix ninja-build cmake perl python3 xz-utils dpkg-dev patch
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n)
 missing=()
 for package in "${packages[@]}"; do
@@ -158,14 +178,19 @@ configure_options=(
 )
 cmake_options=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 
+# Our own patches, applied after Debian's (packaging/windows/qt6-base-*.patch).
+own_patches=("$source_dir"/packaging/windows/qt6-base-*.patch)
+[ -f "${own_patches[0]}" ] || own_patches=()
+
 key=$({
-    echo "qt6-base $deb_version"
+    echo "qt6-base $deb_version with its Debian patches"
+    [ ${#own_patches[@]} -eq 0 ] || cat "${own_patches[@]}"
+    echo "g++-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
     printf '%s\n' "${configure_options[@]}" -- "${cmake_options[@]}"
     # The toolchain's settings, not its comments or blank lines.
     sed -e '/^[[:space:]]*#/d' -e '/^[[:space:]]*$/d' "$toolchain"
 } | sha256sum | cut -c1-12)
 
-cache_root=${PROGRAMATOR_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/programator}
 cache="$cache_root/qt-$qt_version-mingw-$key"
 prefix="$cache/prefix"
 stamp="$cache/complete.stamp"
@@ -309,13 +334,20 @@ if [ ! -f "$download/.downloaded" ]; then
     touch "$download/.downloaded"
 fi
 
-# Only the upstream tarball, without the Debian patches.
+# The source with Debian's patches applied (dpkg-source -x applies the series
+# of debian/patches/).
 qt_source="$cache/source"
 if [ ! -f "$qt_source/.unpacked" ]; then
-    say "unpacking $(basename "$orig")"
+    dsc="$download/qt6-base_${deb_version#*:}.dsc"
+    say "unpacking $(basename "$dsc") with its Debian patches"
     rm -rf "$qt_source" "$qt_source.tmp"
-    mkdir -p "$qt_source.tmp"
-    tar -xJf "$orig" -C "$qt_source.tmp" --strip-components=1
+    dpkg-source --no-check -x "$dsc" "$qt_source.tmp" >"$cache/unpack.log" 2>&1 ||
+        die "dpkg-source -x $dsc failed (see $cache/unpack.log)"
+    for patch in "${own_patches[@]}"; do
+        say "applying $(basename "$patch")"
+        patch -d "$qt_source.tmp" -p1 --no-backup-if-mismatch <"$patch" >>"$cache/unpack.log" 2>&1 ||
+            die "$(basename "$patch") does not apply (see $cache/unpack.log)"
+    done
     mv "$qt_source.tmp" "$qt_source"
     touch "$qt_source/.unpacked"
 fi
@@ -367,6 +399,10 @@ done
 {
     echo "qt6-base $deb_version"
     echo "key $key"
+    # Debian's patches, as dpkg-source applied them.
+    echo "patches$(sed -e '/^[[:space:]]*#/d' -e 's/[[:space:]].*//' "$qt_source/debian/patches/series" |
+        sed '/^$/d' | sed 's/^/ /' | tr -d '\n')"
+    echo "own patches$(for patch in "${own_patches[@]}"; do printf ' %s' "$(basename "$patch")"; done)"
     echo "configure -prefix $prefix ${configure_options[*]} -- ${cmake_options[*]}" \
         "-DCMAKE_TOOLCHAIN_FILE=$cache/mingw-w64-x86_64.cmake"
     date -u +'built %Y-%m-%dT%H:%M:%SZ'

@@ -15,7 +15,8 @@
 #               information and manifest as resources, and no console window
 #   stage/Programator/
 #               programator.exe with the DLLs it needs, stripped, Qt's
-#               Polish texts (translations/qtbase_pl.qm),
+#               Polish texts (translations/qtbase_pl.qm), Qt's settings
+#               (qt.conf: packaging/windows/qt.conf),
 #               README.txt (packaging/windows/README.txt, for Windows
 #               users), podrecznik/ (the users' manual as HTML with its
 #               pictures, docs/, which F1 opens), LICENSE.txt and licenses/ (the licences of the
@@ -64,6 +65,22 @@ die() {
 }
 
 started=$SECONDS
+
+# The package is built with Debian 13's Qt and its host tools: on Debian 12
+# the whole build runs in a Debian 13 chroot (scripts/debian-chroot.sh), and
+# writes into the same build-windows/.
+# shellcheck source=scripts/debian-chroot.sh
+source "$source_dir/scripts/debian-chroot.sh"
+if debian_chroot_windows_build_needed; then
+    say "Debian 12 here: building in a Debian 13 chroot"
+    cache_root=${PROGRAMATOR_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/programator}
+    mkdir -p "$cache_root"
+    debian_chroot_windows_run "$cache_root" "$source_dir" \
+        bash "$source_dir/scripts/build-windows.sh" --jobs "$jobs" ||
+        die "the build in the Debian 13 chroot failed"
+    exit 0
+fi
+
 bash "$source_dir/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     nsis zip cmake ninja-build
 
@@ -80,6 +97,13 @@ version=$(sed -n 's/^project(programator VERSION \([0-9.]*\).*/\1/p' "$source_di
 
 host_dir="$out/host"
 say "building the host tools in $host_dir"
+# Built on another release (before the chroot), they start afresh.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ "$(cat "$host_dir/release.txt" 2>/dev/null)" != "$release" ]; then
+    rm -rf "$host_dir"
+    mkdir -p "$host_dir"
+    echo "$release" >"$host_dir/release.txt"
+fi
 cmake -S "$source_dir/packaging/windows/host" -B "$host_dir" -G Ninja >"$out.host-configure.log" 2>&1 ||
     {
         cat "$out.host-configure.log" >&2
@@ -103,6 +127,13 @@ fi
 
 program_dir="$out/program"
 say "cross-building programator.exe in $program_dir"
+# A build made with another Qt (or on another release) starts afresh: CMake
+# keeps the Qt it found first.
+if [ "$(cat "$program_dir/qt-prefix.txt" 2>/dev/null)" != "$qt_prefix" ]; then
+    rm -rf "$program_dir"
+    mkdir -p "$program_dir"
+    echo "$qt_prefix" >"$program_dir/qt-prefix.txt"
+fi
 cmake -S "$source_dir" -B "$program_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$qt_prefix" -DCMAKE_FIND_ROOT_PATH="$qt_prefix" \
@@ -145,10 +176,9 @@ mingw_file() {
 # time strip writes into the programs' headers.
 epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)
 
-# The style plugin: qwindowsvistastyle.dll up to Qt 6.6, qmodernwindowsstyle.dll
-# (the Windows Vista and the Windows 11 styles) from Qt 6.7 on.
-style_plugin=qwindowsvistastyle.dll
-[ -f "$qt_prefix/plugins/styles/$style_plugin" ] || style_plugin=qmodernwindowsstyle.dll
+# The style plugin: qmodernwindowsstyle.dll holds the "windowsvista" style
+# that the program asks for (and the Windows 11 style, which it does not use).
+style_plugin=qmodernwindowsstyle.dll
 
 stage="$out/stage/Programator"
 rm -rf "$out/stage"
@@ -167,6 +197,7 @@ files=(
     "$(mingw_file libgcc_s_seh-1.dll)" libgcc_s_seh-1.dll
     "$(mingw_file libwinpthread-1.dll)" libwinpthread-1.dll
     "$qt_prefix/translations/qtbase_pl.qm" translations/qtbase_pl.qm
+    "$source_dir/packaging/windows/qt.conf" qt.conf
 )
 for ((i = 0; i < ${#files[@]}; i += 2)); do
     [ -f "${files[i]}" ] || die "missing ${files[i]}"

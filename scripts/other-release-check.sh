@@ -24,8 +24,6 @@
 #   bash scripts/other-release-check.sh [release]    (default: the other one)
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-mirror=http://deb.debian.org/debian
-security_mirror=http://deb.debian.org/debian-security
 
 this_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 case "${1:-$this_release}" in
@@ -49,33 +47,23 @@ skip() {
     exit 0
 }
 
-[ "$(id -u)" -eq 0 ] || skip "chroot and the chroot's mounts need root"
-command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed"
-command -v mount >/dev/null || skip "mount is not installed"
-unshare --mount --pid --fork true 2>/dev/null || skip "no mount and PID namespace of our own here"
+# shellcheck source=scripts/debian-chroot.sh
+source "$source_dir/scripts/debian-chroot.sh"
+if reason=$(debian_chroot_unusable); then
+    skip "$reason"
+fi
 
 cache=${PROGRAMATOR_CACHE:-$HOME/.cache/programator}
 root=$cache/chroot-$release
 mkdir -p "$cache"
 started=$SECONDS
 
-# The bare release, made once: a folder named ...-new until mmdebstrap has
-# finished, so that a broken run leaves nothing that looks made.
+# The bare release, made once.
 if [ ! -x "$root/usr/bin/g++" ] || [ ! -x "$root/usr/bin/cmake" ]; then
-    rm -rf "$root" "$root-new"
-    mkdir -p "$root-new"
     log=$cache/chroot-$release.log
     echo "other-release check: making a Debian $version chroot in $root (log: $log)"
-    if ! mmdebstrap --variant=apt --include=g++,cmake,git,ca-certificates \
-        "$release" "$root-new" \
-        "deb $mirror $release main" \
-        "deb $mirror $release-updates main" \
-        "deb $security_mirror $release-security main" >"$log" 2>&1; then
-        tail -5 "$log" >&2
-        rm -rf "$root-new"
-        skip "mmdebstrap could not make the chroot from $mirror (log: $log)"
-    fi
-    mv "$root-new" "$root"
+    debian_chroot_make "$root" "$release" "$log" ||
+        skip "mmdebstrap could not make the chroot from $debian_chroot_mirror (log: $log)"
 fi
 chroot "$root" /bin/true 2>/dev/null || skip "chroot cannot run here"
 
@@ -87,7 +75,6 @@ mkdir -p "$root$work/programator"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
     xargs -0 -I{} sh -c '[ ! -e "$1" ] || printf "%s\0" "$1"' _ {} |
     tar -c --null -T - -f -) | tar -x -C "$root$work/programator"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
 trap 'rm -rf "${root:?}$work"' EXIT
 
 # In the chroot: the packages (only the native tests' and the package's,
@@ -108,30 +95,7 @@ ctest --test-dir "$WORK/build" --output-on-failure -j "$(nproc)"
 bash scripts/package-deb.sh "$WORK/deb"
 EOF
 )
-# shellcheck disable=SC2016 # expanded in the namespace's shell
-unshare --mount --pid --fork --propagation private bash -euo pipefail -c '
-    root=$1 work=$2 inside=$3
-    # The chroot'"'"'s root a mount point of its own, so that the tests can
-    # make its mounts private in namespaces of their own.
-    mount --bind "$root" "$root"
-    mount -t proc proc "$root/proc"
-    mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
-    mknod -m 666 "$root/dev/null" c 1 3
-    mknod -m 666 "$root/dev/zero" c 1 5
-    mknod -m 666 "$root/dev/full" c 1 7
-    mknod -m 666 "$root/dev/random" c 1 8
-    mknod -m 666 "$root/dev/urandom" c 1 9
-    mknod -m 666 "$root/dev/tty" c 5 0
-    mkdir "$root/dev/pts" "$root/dev/shm"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=620,gid=5 devpts "$root/dev/pts"
-    ln -s pts/ptmx "$root/dev/ptmx"
-    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-    ln -s /proc/self/fd "$root/dev/fd"
-    mount -t tmpfs -o mode=1777,nosuid,nodev tmp "$root/tmp"
-    exec chroot "$root" /usr/bin/env -i HOME=/root USER=root LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        WORK="$work" CI="${CI:-}" bash -c "$inside"
-' _ "$root" "$work" "$inside"
+debian_chroot_run "$root" -- WORK="$work" bash -c "$inside"
 # The package of that release, beside this release's.
 packages=$source_dir/build-deb-$release
 rm -rf "$packages"

@@ -76,6 +76,8 @@ KINDS = [
     ("programator*.exe", "program"),
     # The users' manual, the program's own text and pictures.
     ("podrecznik/*", "program"),
+    # Qt's settings of the program (packaging/windows/qt.conf).
+    ("qt.conf", "program"),
     ("Qt6*.dll", "qt"),
     ("*/*.dll", "qt-plugin"),
     ("libstdc++-6.dll", "gcc"),
@@ -142,15 +144,29 @@ def gcc_version():
 
 
 def read_qt_stamp(qt_cache):
-    """The Debian version and the configure line of the cached Qt build."""
+    """The Debian version, the configure line and Debian's patches applied to
+    the source of the cached Qt build."""
     stamp = read_text(os.path.join(qt_cache, "complete.stamp"))
     version = re.search(r"^qt6-base (\S+)$", stamp, re.M)
     configure = re.search(r"^configure (.*)$", stamp, re.M)
-    if not version or not configure:
-        die(f"{qt_cache}/complete.stamp names no qt6-base version or configure line")
+    patches = re.search(r"^patches(( \S+)*)$", stamp, re.M)
+    own_patches = re.search(r"^own patches(( \S+)*)$", stamp, re.M)
+    if not version or not configure or not patches or not own_patches:
+        die(f"{qt_cache}/complete.stamp names no qt6-base version, configure line or patches")
     # The cache's own paths say nothing about the build.
     options = configure.group(1).replace(qt_cache + "/", "<build>/")
-    return version.group(1), options
+    return version.group(1), options, patches.group(1).split(), own_patches.group(1).split()
+
+
+def wrapped(words, indent, width=72):
+    """The words on lines of at most width characters, each line indented."""
+    lines, line = [], indent
+    for word in words:
+        if line.strip() and len(line) + 1 + len(word) > width:
+            lines.append(line)
+            line = indent
+        line += (" " if line.strip() else "") + word
+    return "\n".join(lines + [line]) + "\n"
 
 
 def load_attributions(path):
@@ -311,7 +327,7 @@ def main():
     out_dir = os.path.join(args.stage, "licenses")
     os.makedirs(out_dir, exist_ok=True)
     qt_source = os.path.join(args.qt_cache, "source")
-    qt_version, qt_options = read_qt_stamp(args.qt_cache)
+    qt_version, qt_options, qt_patches, own_qt_patches = read_qt_stamp(args.qt_cache)
     qt_lgpl = os.path.join(qt_source, "LICENSES", "LGPL-3.0-only.txt")
 
     kinds = {}
@@ -382,7 +398,17 @@ def main():
         s.write("  own of the same Qt version.\n")
         s.write(f"  Source: Debian's source package qt6-base, version {qt_version}\n")
         s.write(f"    (qt6-base_{qt_version}.dsc, from deb.debian.org or snapshot.debian.org),\n")
-        s.write("    unchanged. Debian's copyright file of it: qt6-base-copyright.txt.\n")
+        if qt_patches:
+            s.write("    with Debian's patches of it applied (debian/patches/ in it, as\n")
+            s.write("    dpkg-source -x applies them):\n")
+            s.write(wrapped([name + "," for name in qt_patches[:-1]] + [qt_patches[-1] + "."],
+                            "      "))
+        else:
+            s.write("    unchanged by Debian's patches.\n")
+        for name in own_qt_patches:
+            s.write(f"    Then packaging/windows/{name} of the program's source\n")
+            s.write(f"    ({archive_name} in this folder) is applied.\n")
+        s.write("    Debian's copyright file of it: qt6-base-copyright.txt.\n")
         s.write("  Built with scripts/build-qt-windows.sh of the program's source, with\n")
         s.write(f"    {gcc_version()}:\n")
         s.write(f"    configure {qt_options}\n")

@@ -8,7 +8,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys_to, style_plugin,
+from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys_to, STYLE_PLUGIN,
                      text_has, wait_gone, wait_window, windows_named, windows_path)
 import tables
 
@@ -17,7 +17,7 @@ PORTS = []
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Programator"
 INSTALLED_FILES = ["programator.exe", "programator-cli.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
                    "Qt6PrintSupport.dll", "platforms/qwindows.dll",
-                   "styles/" + style_plugin(), "translations/qtbase_pl.qm", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
+                   "styles/" + STYLE_PLUGIN, "translations/qtbase_pl.qm", "qt.conf", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
                    "libwinpthread-1.dll", "README.txt", "LICENSE.txt", "uninstall.exe",
                    "podrecznik/index.html", "podrecznik/podrecznik.css",
                    "podrecznik/img/okno-start.png"] + [

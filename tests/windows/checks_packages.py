@@ -9,7 +9,7 @@ import tarfile
 import zipfile
 from pathlib import Path
 
-from harness import check, expect, style_plugin
+from harness import check, expect, STYLE_PLUGIN
 
 WINE = False
 DISPLAY = False
@@ -47,7 +47,8 @@ EXPECTED_ZIP = [
 ] + MANUAL_FILES + [
     "Programator/programator-cli.exe",
     "Programator/programator.exe",
-    "Programator/styles/" + style_plugin(),
+    "Programator/qt.conf",
+    "Programator/styles/" + STYLE_PLUGIN,
     "Programator/translations/qtbase_pl.qm",
 ]
 
@@ -106,9 +107,10 @@ def licences(h):
             continue
         if place not in source_lines:
             missing.append(place)
-    qt_version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "qt6-base-dev"],
-                                capture_output=True, text=True).stdout
-    for wanted in ["Debian's source package qt6-base, version " + qt_version,
+    # The Qt named is the Qt shipped: Qt6Core.dll's own version.
+    qt_version = ".".join(str(part) for part in qt_core_version(h)[:3])
+    for wanted in ["Debian's source package qt6-base, version %s+dfsg-" % qt_version,
+                   "Debian's source package qt6-translations, version %s-" % qt_version,
                    "configure -prefix <build>/prefix -release",
                    "GPL-3.0-or-later WITH GCC-exception-3.1",
                    "Debian's source package mingw-w64, version",
@@ -138,13 +140,34 @@ def licences(h):
     return "%d lines, %d source files" % (len([l for l in source_lines if l]), len(source_files))
 
 
+def resources_of(h, name):
+    """The file of the zip's resources as windres decompiles them."""
+    path = h.work / Path(name).name
+    path.write_bytes(member(h, name))
+    return subprocess.run(["x86_64-w64-mingw32-windres", "-i", str(path), "-O", "rc"],
+                          capture_output=True, text=True).stdout
+
+
+def qt_core_version(h):
+    """Qt6Core.dll's FILEVERSION, four numbers."""
+    found = re.search(r"^\s*FILEVERSION (\d+), (\d+), (\d+), (\d+)$",
+                      resources_of(h, "Programator/Qt6Core.dll"), re.M)
+    expect(found is not None, "Qt6Core.dll has no version resource")
+    return tuple(int(part) for part in found.groups())
+
+
+@check("Qt6Core.dll's version resource: Qt 6.8 or later, the long-term Qt of Debian 13")
+def qt_version(h):
+    version = qt_core_version(h)
+    expect(version[:2] >= (6, 8), "Qt6Core.dll is of Qt %d.%d.%d" % version[:3])
+    return "FILEVERSION %d.%d.%d.%d" % version
+
+
 @check("programator.exe: window subsystem (no console), icon, version 2.0 with the Polish "
        "description, manifest")
 def program_resources(h):
+    resources = resources_of(h, "Programator/programator.exe")
     exe = h.work / "programator.exe"
-    exe.write_bytes(member(h, "Programator/programator.exe"))
-    resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", str(exe), "-O", "rc"],
-                               capture_output=True, text=True).stdout
     headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(exe)],
                              capture_output=True, text=True).stdout
     subsystem = next((line.split(None, 1)[1] for line in headers.splitlines()

@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The program from the zip under wine: its first start, its save, and Polish
-letters typed into its editor. Each check unpacks nothing twice but starts a
-program of its own in an empty folder."""
+"""The program from the zip under wine: its first start, its save, Polish
+letters typed into its editor, and its look where wine tells it that it runs
+on Windows 11. Each check unpacks nothing twice but starts a program of its
+own in an empty folder."""
 
+import contextlib
+import re
 import shutil
 import subprocess
 import time
@@ -248,3 +251,60 @@ def task_bar_and_maximised(h):
     expect(text_has(caption, "Programator elektronicznej"), "caption reads: " + caption)
     expect(brightness > 180, "not maximised: the desktop above the task bar is %s" % pixel)
     return "task bar: %s; the window's colour above the task bar: %s" % (bar, " ".join(pixel))
+
+
+# Where wine keeps the Windows version that it reports to the programs it starts.
+WINDOWS_VERSION_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion"
+
+
+@contextlib.contextmanager
+def windows_version(h, version, build):
+    """Programs started inside are told that this is Windows `version` (as
+    "10.0") of the build `build` (Windows 11 is 10.0 from build 22000 on);
+    the prefix's own version afterwards."""
+    names = ("CurrentVersion", "CurrentBuildNumber")
+    listed = h.wine("reg", "query", WINDOWS_VERSION_KEY).stdout
+    before = {}
+    for name in names:
+        found = re.search(r"^\s*%s\s+REG_SZ\s+(\S+)\s*$" % name, listed, re.M)
+        expect(found is not None, "no %s in %s" % (name, WINDOWS_VERSION_KEY))
+        before[name] = found.group(1)
+
+    def put(values):
+        for name in names:
+            h.wine("reg", "add", WINDOWS_VERSION_KEY, "/v", name, "/t", "REG_SZ", "/d",
+                   values[name], "/f")
+
+    put({"CurrentVersion": version, "CurrentBuildNumber": build})
+    try:
+        yield
+    finally:
+        put(before)
+
+
+@check("told it is Windows 11, the program draws its window as on the older Windows: "
+       "the classic controls, not Qt's Windows 11 look")
+def classic_style_on_windows_11(h):
+    pictures = {}
+    for name, version in (("windows-prefix", None), ("windows-11", ("10.0", "22000"))):
+        with windows_version(h, *version) if version else contextlib.nullcontext():
+            program = started(h, name)
+            # The grid with the empty table, nothing over it.
+            time.sleep(0.5)
+            shot = h.shot(name)
+            x, y, width, height = window_area(program.main)
+            try:
+                pictures[name] = look.read_pixels(str(shot), x, y, width, height)
+            except look.LookFailed as failure:
+                raise Failed(str(failure))
+        # One program at a time.
+        h.end_check()
+    older, newer = pictures["windows-prefix"], pictures["windows-11"]
+    expect(len(older) == len(newer) and len(older[0]) == len(newer[0]),
+           "the window is %dx%d, told it is Windows 11 %dx%d"
+           % (len(older[0]), len(older), len(newer[0]), len(newer)))
+    differing = sum(1 for row_a, row_b in zip(older, newer)
+                    for a, b in zip(row_a, row_b) if a != b)
+    expect(differing == 0, "told it is Windows 11, %d of the window's %d pixels differ"
+           % (differing, len(older) * len(older[0])))
+    return "%dx%d pixels alike" % (len(older[0]), len(older))

@@ -53,15 +53,10 @@ DISPLAY_TOOLS = ["Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo", "xwininfo", 
 MAIN_WINDOW = "Programator elektronicznej"
 
 
-def style_plugin():
-    """The packaged style plugin of the Qt built here (the build machine's Qt
-    version): qwindowsvistastyle.dll up to Qt 6.6, qmodernwindowsstyle.dll
-    from Qt 6.7 on."""
-    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "qt6-base-dev"],
-                             capture_output=True, text=True).stdout
-    parts = re.match(r"(?:\d+:)?(\d+)\.(\d+)", version)
-    newer = parts is not None and (int(parts.group(1)), int(parts.group(2))) >= (6, 7)
-    return "qmodernwindowsstyle.dll" if newer else "qwindowsvistastyle.dll"
+# The package's Qt is Debian 13's (6.8) or later, whose style plugin
+# qmodernwindowsstyle.dll holds the classic "windowsvista" style that the
+# program asks for.
+STYLE_PLUGIN = "qmodernwindowsstyle.dll"
 
 
 class Skip(Exception):
