@@ -7,6 +7,7 @@
 #
 #   source scripts/debian-chroot.sh
 #   reason=$(debian_chroot_unusable) && skip "$reason"
+#   debian_chroot_lock ROOT                      (ROOT for this script alone)
 #   debian_chroot_make ROOT RELEASE LOG || ...   (a bare release, made once)
 #   debian_chroot_run ROOT [--bind[-read-only] FOLDER]... -- COMMAND [ARGUMENT...]
 #
@@ -38,6 +39,19 @@ debian_chroot_unusable() {
         echo "no mount and PID namespace of our own here"
     else
         return 1
+    fi
+}
+
+# Holds the chroot ROOT for this script until it ends: two runs at once (two
+# clones' checks, say) would install packages into one chroot side by side
+# and take each other's work folders away. A second run waits for the first.
+debian_chroot_lock() {
+    local lock=$1.lock
+    mkdir -p "$(dirname "$lock")"
+    exec {debian_chroot_lock_fd}>"$lock"
+    if ! flock -n "$debian_chroot_lock_fd"; then
+        echo "waiting for another run that uses the chroot $1" >&2
+        flock "$debian_chroot_lock_fd"
     fi
 }
 
@@ -134,6 +148,7 @@ debian_chroot_windows_run() {
         echo "the Windows build needs a Debian 13 chroot on Debian 12, and $reason" >&2
         return 1
     fi
+    debian_chroot_lock "$root"
     if [ ! -x "$root/usr/bin/g++" ] || [ ! -x "$root/usr/bin/cmake" ]; then
         echo "making a Debian 13 chroot for the Windows build in $root (log: $root.log)" >&2
         if ! debian_chroot_make "$root" trixie "$root.log"; then

@@ -58,6 +58,8 @@ root=$cache/chroot-$release
 mkdir -p "$cache"
 started=$SECONDS
 
+debian_chroot_lock "$root"
+
 # The bare release, made once.
 if [ ! -x "$root/usr/bin/g++" ] || [ ! -x "$root/usr/bin/cmake" ]; then
     log=$cache/chroot-$release.log
