@@ -82,7 +82,7 @@ if debian_chroot_windows_build_needed; then
 fi
 
 bash "$source_dir/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    nsis zip cmake ninja-build
+    libz-mingw-w64-dev nsis zip cmake ninja-build
 
 # --- Qt for Windows -----------------------------------------------------------
 

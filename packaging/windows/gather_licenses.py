@@ -89,6 +89,7 @@ KINDS = [
 GCC_RUNTIME = "/usr/lib/gcc/x86_64-w64-mingw32"
 GCC_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+ZLIB_COPYRIGHT = "/usr/share/doc/libz-mingw-w64-dev/copyright"
 # Debian 13's Qt Core is libqt6core6t64, Debian 12's libqt6core6.
 QT_COPYRIGHT = next((path for path in ("/usr/share/doc/libqt6core6t64/copyright",
                                        "/usr/share/doc/libqt6core6/copyright")
@@ -352,6 +353,7 @@ def main():
     write("gcc-mingw-w64-copyright.txt", read_text(GCC_COPYRIGHT))
     write("winpthreads.txt", winpthreads_notices())
     write("mingw-w64-copyright.txt", read_text(MINGW_COPYRIGHT))
+    write("zlib-copyright.txt", read_text(ZLIB_COPYRIGHT))
     if kinds.get("qt-translation"):
         write("qt6-translations-copyright.txt", read_text(QT_TRANSLATIONS_COPYRIGHT))
     archive_name = f"programator-{args.version}-source.tar.gz"
@@ -366,6 +368,8 @@ def main():
         subprocess.run(["x86_64-w64-mingw32-g++-posix", "-print-file-name=libwinpthread-1.dll"],
                        capture_output=True, text=True).stdout.strip())
     pthread_binary, pthread_binary_version, pthread_source, pthread_source_version = debian_package(pthread_package)
+
+    zlib_binary, zlib_binary_version, zlib_source, zlib_source_version = debian_package("libz-mingw-w64-dev")
 
     s = io.StringIO()
     s.write(f"Programator elektronicznej książki telefonicznej {args.version} for Windows:\n")
@@ -386,6 +390,14 @@ def main():
     s.write("    Build it as its docs/dev/windows.md says (scripts/build-windows.sh).\n")
     s.write(f"  Built with: {gcc_version()},\n")
     s.write(f"    {args.program_options}\n\n")
+
+    s.write("-" * 72 + "\n")
+    s.write("zlib, linked into programator.exe and programator-cli.exe\n")
+    s.write("  The compression library that unpacks a workbook a spreadsheet saved.\n")
+    s.write("  Licence: Zlib (Debian's copyright file: zlib-copyright.txt).\n")
+    s.write(f"  Source: Debian's source package {zlib_source}, version {zlib_source_version}\n")
+    s.write(f"    (binary package {zlib_binary} {zlib_binary_version}, its static library),\n")
+    s.write("    as Debian built it.\n\n")
 
     qt_files = kinds.get("qt", []) + kinds.get("qt-plugin", [])
     if qt_files:

@@ -25,7 +25,7 @@ INSTALLED_FILES = ["programator.exe", "programator-cli.exe", "Qt6Core.dll", "Qt6
         "GCC-runtime-exception-3.1.txt", "LGPL-3.0.txt", "Qt-third-party.txt", "SOURCES.txt",
         "gcc-mingw-w64-copyright.txt", "mingw-w64-copyright.txt",
         "programator-2.0-source.tar.gz", "qt6-base-copyright.txt",
-        "qt6-translations-copyright.txt", "winpthreads.txt"]]
+        "qt6-translations-copyright.txt", "winpthreads.txt", "zlib-copyright.txt"]]
 SHORTCUT_NAME = "Programator elektronicznej książki telefonicznej.lnk"
 
 

@@ -25,6 +25,7 @@ LICENSE_FILES = [
     "qt6-base-copyright.txt",
     "qt6-translations-copyright.txt",
     "winpthreads.txt",
+    "zlib-copyright.txt",
 ]
 # The users' manual beside the program, with the pictures its source names.
 SOURCE_DIR = Path(__file__).resolve().parents[2]
@@ -115,7 +116,9 @@ def licences(h):
                    "GPL-3.0-or-later WITH GCC-exception-3.1",
                    "Debian's source package mingw-w64, version",
                    "programator-2.0-source.tar.gz in this folder", "LGPL-3.0-only",
-                   "Debian's source package qt6-translations, version"]:
+                   "Debian's source package qt6-translations, version",
+                   "zlib, linked into programator.exe and programator-cli.exe",
+                   "Debian's source package libz-mingw-w64, version"]:
         if wanted not in sources:
             missing.append(repr(wanted))
     third_party = member(h, "Programator/licenses/Qt-third-party.txt").decode().replace("\r", "")
@@ -128,7 +131,8 @@ def licences(h):
             ("GCC-runtime-exception-3.1.txt", b"GCC RUNTIME LIBRARY EXCEPTION",
              "the GCC Runtime Library Exception"),
             ("LGPL-3.0.txt", b"GNU LESSER GENERAL PUBLIC LICENSE", "the LGPL text"),
-            ("winpthreads.txt", b"winpthreads", "the winpthreads notices")]:
+            ("winpthreads.txt", b"winpthreads", "the winpthreads notices"),
+            ("zlib-copyright.txt", b"zlib", "zlib's copyright file")]:
         if wanted not in member(h, "Programator/licenses/" + name):
             missing.append(what)
     archive = member(h, "Programator/licenses/programator-2.0-source.tar.gz")
