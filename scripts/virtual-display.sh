@@ -108,13 +108,15 @@ keep_program_files_in() {
 # is not held against the program: the X keyboard library copies the
 # keyboard's names with strndup from buffers that the strict string checks
 # take for too short (xkb_x11_keymap_new_from_device), so those checks stay
-# off; and the D-Bus library keeps a buffer to the end, which is no leak of
-# the program's. The suppressions go into the folder WORK.
+# off; the D-Bus library keeps a buffer to the end, which is no leak of the
+# program's; and Qt 6.8 never frees its desktop services on X11
+# (QGenericUnixServices), whose parts Qt Core allocates. The suppressions go
+# into the folder WORK.
 #   relax_sanitizers_for_desktop_libraries WORK
 relax_sanitizers_for_desktop_libraries() {
     [ -n "${ASAN_OPTIONS:-}" ] || return 0
     export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-    echo "leak:libdbus-1.so" >"$1/leaks.supp"
+    printf '%s\n' "leak:libdbus-1.so" "leak:QGenericUnixServices" "leak:libQt6Core.so" >"$1/leaks.supp"
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$1/leaks.supp"
 }
 
