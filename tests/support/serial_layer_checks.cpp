@@ -28,15 +28,25 @@ void ExpectSpoiltLineSettingsRefused(device::SerialLayer& serial, device::Serial
     const struct {
         const char* what;
         void (*spoil)(PortSettings&);
+        // A line may take any speed (a wine that sets the speed as a number,
+        // as wine 10 does, or a USB adapter's driver): then it must hold it.
+        bool mayTake;
     } cases[] = {
-        {"speed", [](PortSettings& s) { s.BaudRate = 4801; }},
-        {"data bits", [](PortSettings& s) { s.ByteSize = 9; }},
-        {"parity", [](PortSettings& s) { s.Parity = 5; }},
+        {"speed", [](PortSettings& s) { s.BaudRate = 4801; }, true},
+        {"data bits", [](PortSettings& s) { s.ByteSize = 9; }, false},
+        {"parity", [](PortSettings& s) { s.Parity = 5; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PortSettings spoilt = DeviceLine(settings);
         c.spoil(spoilt);
-        EXPECT_FALSE(serial.ApplySettings(port, spoilt));
+        const bool applied = serial.ApplySettings(port, spoilt);
+        if (applied && c.mayTake) {
+            PortSettings held;
+            ASSERT_TRUE(serial.ReadSettings(port, held));
+            EXPECT_EQ(held.BaudRate, spoilt.BaudRate) << "taken, but not held";
+        } else {
+            EXPECT_FALSE(applied);
+        }
     }
 }

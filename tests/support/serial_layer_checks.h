@@ -14,6 +14,7 @@ device::PortSettings DeviceLine(device::PortSettings settings);
 // The 256 byte values, 0 to 255, in this order.
 std::string AllByteValues();
 
-// A record that the line cannot take (a speed the system has not, nine data
-// bits, a parity that does not exist) is refused by ApplySettings.
+// A record that the line cannot take (nine data bits, a parity that does not
+// exist, a speed the system has not) is refused by ApplySettings; a system
+// that takes any speed must then hold the one it took.
 void ExpectSpoiltLineSettingsRefused(device::SerialLayer& serial, device::SerialHandle port);

@@ -7,7 +7,7 @@ bits, no parity, no flow control."""
 import os
 import subprocess
 
-from harness import Skip, check, expect, windows_path
+from harness import Skip, check, expect, line_settings, windows_path
 
 PORTS = ["--com1=capture", "--com2=pty-pair", "--com3=pty-pair"]
 DISPLAY = False
@@ -15,8 +15,7 @@ DISPLAY = False
 
 def line_summary(port):
     """The speed and the flags that matter, as stty names them."""
-    words = subprocess.run(["stty", "-F", port, "-a"], capture_output=True,
-                           text=True).stdout.replace(";", " ").split()
+    words = line_settings(port).replace(";", " ").split()
     speed = next((words[i + 1] for i, w in enumerate(words[:-1]) if w == "speed"), "?")
     flags = [w for w in words if w.lstrip("-") in ("cs5", "cs6", "cs7", "cs8", "cstopb", "parenb",
                                                    "parodd", "crtscts", "ixon", "ixoff")]

@@ -12,8 +12,8 @@ import subprocess
 import time
 from pathlib import Path
 
-from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys, keys_to, portable,
-                     text_has, wait_gone, wait_window, window_exists)
+from harness import (MAIN_WINDOW, Failed, check, close_box, expect, keys, keys_to, line_settings,
+                     portable, text_has, wait_gone, wait_window, window_exists)
 import tables
 
 # COM1, COM2 and COM10 lead to pseudo terminals whose far ends the checks
@@ -52,8 +52,7 @@ def choose_port(program, number):
 
 
 def line_flags(port):
-    return subprocess.run(["stty", "-F", port, "-a"], capture_output=True,
-                          text=True).stdout.replace("\n", " ")
+    return line_settings(port).replace("\n", " ")
 
 
 def expected_stream(h):

@@ -29,10 +29,12 @@ results folder.
 """
 
 import argparse
+import fcntl
 import importlib.util
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -178,6 +180,31 @@ class Display:
             except subprocess.TimeoutExpired:
                 process.kill()
         os.close(self.number_pipe)
+
+
+# The line of a pseudo terminal as the kernel keeps it (struct termios2):
+# its speed is a number there. A wine that sets the speed as a number
+# (termios2's BOTHER, as wine 10 does) leaves stty one it cannot name, and
+# it says "speed 0 baud".
+TCGETS2 = 0x802C542A
+TERMIOS2_SIZE = 44
+TERMIOS2_OUTPUT_SPEED = 40
+
+
+def line_speed(port):
+    """The output speed of the pseudo terminal PORT, in baud."""
+    descriptor = os.open(port, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        settings = fcntl.ioctl(descriptor, TCGETS2, bytes(TERMIOS2_SIZE))
+    finally:
+        os.close(descriptor)
+    return struct.unpack_from("I", settings, TERMIOS2_OUTPUT_SPEED)[0]
+
+
+def line_settings(port):
+    """stty -a of the pseudo terminal PORT, with the speed the kernel keeps."""
+    text = subprocess.run(["stty", "-F", port, "-a"], capture_output=True, text=True).stdout
+    return re.sub(r"speed \d+ baud", "speed %d baud" % line_speed(port), text, count=1)
 
 
 def windows_named(pattern):
