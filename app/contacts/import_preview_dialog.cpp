@@ -27,6 +27,7 @@
 
 #include "app/common/qt_text.h"
 #include "app/common/single_line_validator.h"
+#include "app/common/window_frame.h"
 #include "phonebook/phone_book_table.h"
 #include "phonebook/slot_limits.h"
 
@@ -41,9 +42,6 @@ using contacts::PlanRow;
 // What the dialog opens at where the screen has room: the rows' columns side
 // by side, and some twenty rows.
 constexpr QSize kDesignedSize(1000, 600);
-// A frame as window managers draw it, for a dialog not framed yet.
-constexpr int kGuessedBorder = 4;
-constexpr int kGuessedTitleBar = 32;
 
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -442,12 +440,7 @@ void ImportPreviewDialog::FitToScreen() {
     // Before the window manager has framed the dialog its frame is unknown:
     // a title bar and borders of the usual size are counted instead.
     const QMargins frame =
-        frameGeometry() == geometry()
-            ? QMargins(kGuessedBorder, kGuessedTitleBar, kGuessedBorder, kGuessedBorder)
-            : QMargins(geometry().left() - frameGeometry().left(),
-                       geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(),
-                       frameGeometry().bottom() - geometry().bottom());
+        frameGeometry() == geometry() ? GuessedFrame(*screen) : MeasuredFrame(*this);
     setGeometry(FittedGeometry(screen->availableGeometry(), frame, kDesignedSize));
 }
 

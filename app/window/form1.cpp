@@ -25,6 +25,7 @@
 #include "app/common/run_handler.h"
 #include "app/common/single_line_validator.h"
 #include "app/common/table_context.h"
+#include "app/common/window_frame.h"
 #include "app/contacts/export_actions.h"
 #include "app/contacts/import_actions.h"
 #include "app/copies/copies_actions.h"
@@ -55,10 +56,6 @@ constexpr int kTimerIntervalMs = 500;
 // The client area as designed.
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 553;
-// The window manager's frame as guessed, in device pixels, until the window
-// is on the screen and its frame is known: a title bar and thin borders.
-constexpr int kGuessedBorder = 4;
-constexpr int kGuessedTitleBar = 32;
 
 QFont WindowFont(int pixelSize) {
     // The window was drawn for MS Sans Serif; where it is missing, a font of
@@ -197,18 +194,7 @@ void TForm1::PlaceOnScreen() {
     if (screen == nullptr) {
         return;
     }
-    QMargins frame;
-    if (isVisible()) {
-        const QRect outer = frameGeometry();
-        const QRect inner = geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    } else {
-        const double ratio = screen->devicePixelRatio();
-        auto logical = [ratio](int pixels) { return static_cast<int>(std::ceil(pixels / ratio)); };
-        frame = QMargins(logical(kGuessedBorder), logical(kGuessedTitleBar),
-                         logical(kGuessedBorder), logical(kGuessedBorder));
-    }
+    const QMargins frame = isVisible() ? MeasuredFrame(*this) : GuessedFrame(*screen);
     const QRect available = screen->availableGeometry();
     resize(OpeningGeometry(available, frame, QSize(kClientWidth, kClientHeight)).size());
     // A window's position is its frame's.

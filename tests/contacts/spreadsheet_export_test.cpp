@@ -284,10 +284,13 @@ bool CalcInstalled() {
     return std::system("command -v soffice >/dev/null 2>&1") == 0;
 }
 
+constexpr char kNoCalc[] =
+    "LibreOffice Calc (soffice) is not installed: "
+    "bash scripts/install-deps.sh --test installs libreoffice-calc-nogui";
+
 TEST(SpreadsheetExportTest, LibreOfficeCalcShowsEveryTextExactly) {
     if (!CalcInstalled()) {
-        GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: "
-                        "bash scripts/install-deps.sh --test installs libreoffice-calc-nogui";
+        GTEST_SKIP() << kNoCalc;
     }
     TemporaryDirectory folder;
     const PhoneBookTable table = AwkwardTable();
@@ -318,8 +321,7 @@ TEST(SpreadsheetExportTest, LibreOfficeCalcShowsEveryTextExactly) {
 
 TEST(SpreadsheetExportTest, AnExportSavedAgainByLibreOfficeCalcIsReadBackToTheSameTable) {
     if (!CalcInstalled()) {
-        GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: "
-                        "bash scripts/install-deps.sh --test installs libreoffice-calc-nogui";
+        GTEST_SKIP() << kNoCalc;
     }
     TemporaryDirectory folder;
     const PhoneBookTable original = AwkwardTable();
