@@ -7,7 +7,6 @@ the window's closes during a run, and the task-bar entry's."""
 
 import os
 import re
-import shutil
 import subprocess
 import time
 from pathlib import Path
@@ -295,15 +294,7 @@ def run_on_com10(h):
 def close_window_tool(h):
     """tests/windows/close_window.c built for Windows: gives a window the
     close command of its menu."""
-    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
-        "x86_64-w64-mingw32-gcc")
-    expect(compiler is not None, "no mingw-w64 C compiler")
-    program = h.work / "close_window.exe"
-    built = subprocess.run([compiler, "-O2", "-o", str(program),
-                            str(Path(__file__).with_name("close_window.c"))],
-                           capture_output=True, text=True)
-    expect(built.returncode == 0, "close_window.c: " + built.stderr.strip())
-    return program
+    return h.windows_tool("close_window.c")
 
 
 CLOSE_RECORDS = 12

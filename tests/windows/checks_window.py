@@ -6,10 +6,8 @@ own in an empty folder."""
 
 import contextlib
 import re
-import shutil
 import subprocess
 import time
-from pathlib import Path
 
 from harness import (MAIN_WINDOW, Failed, activate, check, close_box, expect, keys, keys_to,
                      portable, text_has, type_text, wait_gone, wait_window, window_area,
@@ -72,18 +70,14 @@ def no_second_box(h):
     expect(not others, "%d more boxes" % len(others))
 
 
+def task_bar_on_top_tool(h):
+    return h.windows_tool("task_bar_on_top.c")
+
+
 def window_styles(h):
     """tests/windows/window_styles.c built for Windows: prints the window
     styles of the visible windows."""
-    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
-        "x86_64-w64-mingw32-gcc")
-    expect(compiler is not None, "no mingw-w64 C compiler")
-    program = h.work / "window_styles.exe"
-    built = subprocess.run([compiler, "-O2", "-o", str(program),
-                            str(Path(__file__).with_name("window_styles.c"))],
-                           capture_output=True, text=True)
-    expect(built.returncode == 0, "window_styles.c: " + built.stderr.strip())
-    return program
+    return h.windows_tool("window_styles.c")
 
 
 def box_look(h, name, box, title):
@@ -212,8 +206,10 @@ def polish_edit_menu(h):
 def task_bar_and_maximised(h):
     # Wine's own desktop, which has a task bar like Windows' at its bottom
     # when it is named "shell"; the program in it started as a shortcut set
-    # to run maximised starts it.
-    program = h.start(["explorer", "/desktop=shell,1000x740", "cmd", "/c", "start", "/max",
+    # to run maximised starts it. (Wine 10 gives the desktop the nearest
+    # display mode's size, here the whole 1024 x 768 screen.)
+    desktop_name = "/desktop=shell,1000x740"
+    program = h.start(["explorer", desktop_name, "cmd", "/c", "start", "/max",
                        windows_path(h.shared(portable))], h.folder("task-bar"), "task-bar.log")
     desktop = wait_window("^shell - Wine", 120)
     if desktop is None:
@@ -223,8 +219,30 @@ def task_bar_and_maximised(h):
     # The first start's box, then the window alone.
     time.sleep(10)
     keys_to(desktop, "Return")
-    time.sleep(3)
+    time.sleep(5)
     x, y, width, height = window_area(desktop)
+    window_shot = h.shot("task-bar-window")
+    caption = ""
+    for top, part_height in ((1, 18), (0, 18), (2, 16), (0, 24)):
+        caption = h.read_text(window_shot, desktop, (0, top, 400, part_height))
+        if text_has(caption, "Programator elektronicznej"):
+            break
+    # Maximised, the window covers the desktop down to the task bar, and its
+    # light grey shows just above the bar; at its designed size the
+    # desktop's dark background shows there.
+    pixel = subprocess.run(["convert", str(window_shot), "-crop",
+                            "1x1+%d+%d" % (x + 20, y + height - 60), "-format",
+                            "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
+                           capture_output=True, text=True).stdout.split()
+    brightness = sum(int(value) for value in pixel) / 3 if len(pixel) == 3 else 0
+    # Where wine's task bar is not kept on top, as Windows' is, the
+    # maximised window hides it (wine 10): tests/windows/task_bar_on_top.c
+    # puts it there. Its start takes the activation from the window, which
+    # is why the caption is read before.
+    report = h.work / "task-bar-on-top.txt"
+    h.wine("explorer", desktop_name, h.shared(task_bar_on_top_tool), windows_path(report))
+    raised = " ".join(report.read_text().split()) if report.is_file() else "no report"
+    expect(raised.startswith("task bar "), "task_bar_on_top: " + raised)
     time.sleep(2)
     shot = h.shot("task-bar")
     # The task bar is some 20 pixels high at the desktop's bottom; OCR reads
@@ -234,23 +252,12 @@ def task_bar_and_maximised(h):
         bar = h.read_text(shot, desktop, (0, height - top, 400, 24 if top >= 24 else top + 2))
         if text_has(bar, "programator"):
             break
-    caption = ""
-    for top, part_height in ((1, 18), (0, 18), (2, 16), (0, 24)):
-        caption = h.read_text(shot, desktop, (0, top, 400, part_height))
-        if text_has(caption, "Programator elektronicznej"):
-            break
-    # Maximised, the window covers the desktop down to the task bar, whose
-    # light grey shows just above it; at its designed size the desktop's
-    # dark background shows there.
-    pixel = subprocess.run(["convert", str(shot), "-crop", "1x1+%d+%d" % (x + 20, y + height - 60),
-                            "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]",
-                            "info:"], capture_output=True, text=True).stdout.split()
-    brightness = sum(int(value) for value in pixel) / 3 if len(pixel) == 3 else 0
     expect(text_has(bar, "programator") and not text_has(bar, "elektronicz"),
            "task bar reads: %s (desktop at %d,%d %dx%d)" % (bar, x, y, width, height))
     expect(text_has(caption, "Programator elektronicznej"), "caption reads: " + caption)
     expect(brightness > 180, "not maximised: the desktop above the task bar is %s" % pixel)
-    return "task bar: %s; the window's colour above the task bar: %s" % (bar, " ".join(pixel))
+    return "task bar: %s; the window's colour above the task bar: %s; %s" % (
+        bar, " ".join(pixel), raised)
 
 
 # Where wine keeps the Windows version that it reports to the programs it starts.

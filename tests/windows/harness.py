@@ -373,6 +373,19 @@ class Harness:
             raise Skip("no %s (the host tools are not built)" % path)
         return path
 
+    def windows_tool(self, source):
+        """tests/windows/SOURCE (a C file) built for Windows into the work
+        folder; the program's path."""
+        compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
+            "x86_64-w64-mingw32-gcc")
+        expect(compiler is not None, "no mingw-w64 C compiler")
+        program = self.work / (Path(source).stem + ".exe")
+        built = subprocess.run([compiler, "-O2", "-o", str(program),
+                                str(Path(__file__).with_name(source))],
+                               capture_output=True, text=True)
+        expect(built.returncode == 0, "%s: %s" % (source, built.stderr.strip()))
+        return program
+
     def folder(self, name):
         """A new empty folder of the check's own."""
         self._folders += 1
