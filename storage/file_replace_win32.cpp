@@ -49,10 +49,22 @@ bool MarkForRemoval(HANDLE file, bool remove) {
 // complete. Only a save cut off between that moment and putting the file in
 // place leaves a file behind, which nobody holds then: such files are
 // removed, so that nothing stays behind for good. A file that anyone holds
-// (a save writing it) is left alone; a second copy of the program saving in
-// the same folder in the moment between another save's close and its
-// replace can still remove that save's new file, which then fails with the
-// old file whole.
+// (a save writing it) is left alone, and so is one written in the last
+// minutes: the file of another save, in the same folder, that has closed it
+// and is about to put it in dane.dat's place. (Removed then, it took that
+// save's new content, and wine's ReplaceFileW the old file's name with it.)
+constexpr ULONGLONG kLeftoverAge = 10ULL * 60 * 10000000;  // ten minutes, in 100 ns
+
+bool WrittenLongAgo(const FILETIME& written) {
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const ULONGLONG nowTime =
+        (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const ULONGLONG writtenTime =
+        (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return writtenTime < nowTime && nowTime - writtenTime >= kLeftoverAge;
+}
+
 void RemoveLeftovers(const std::wstring& folder, const std::wstring& prefix) {
     WIN32_FIND_DATAW found;
     const HANDLE search =
@@ -62,7 +74,7 @@ void RemoveLeftovers(const std::wstring& folder, const std::wstring& prefix) {
     }
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-            !IsTemporaryName(found.cFileName, prefix)) {
+            !IsTemporaryName(found.cFileName, prefix) || !WrittenLongAgo(found.ftLastWriteTime)) {
             continue;
         }
         const HANDLE leftover =

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "phonebook/phone_book_table.h"
@@ -196,16 +198,43 @@ TEST_F(WindowsReplaceTest, ASaveKilledWhileWritingLeavesTheOldFileAndNothingBesi
     EXPECT_EQ(LeftoverFiles(m_directory.path()), kNothing);
 }
 
+// Gives the file a last write time `minutes` ago.
+bool WrittenMinutesAgo(const std::string& path, int minutes) {
+    const HANDLE file =
+        ::CreateFileW(std::filesystem::path(path).wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{};
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= static_cast<ULONGLONG>(minutes) * 60 * 10000000;
+    FILETIME then{time.LowPart, time.HighPart};
+    const bool set = ::SetFileTime(file, nullptr, nullptr, &then) != 0;
+    ::CloseHandle(file);
+    return set;
+}
+
 TEST_F(WindowsReplaceTest, ASaveRemovesNewFilesThatCutOffSavesLeftButNoneThatIsHeld) {
     WriteFileBytes("dane.dat", "old\r\n");
-    // Left by a save killed after its file was complete.
+    // Left by a save killed after its file was complete, an hour ago.
     const std::string left = ".dane.dat.00001f2a0c3b.tmp";
     WriteFileBytes(left, "new\r\n");
+    ASSERT_TRUE(WrittenMinutesAgo(left, 60));
     // A save in progress, elsewhere, holds its own.
     const std::string held = ".dane.dat.00002b1c0d4e.tmp";
     WriteFileBytes(held, "other\r\n");
+    ASSERT_TRUE(WrittenMinutesAgo(held, 60));
     HeldFile saving(held, GENERIC_WRITE, FILE_SHARE_READ);
     ASSERT_TRUE(saving.held());
+    // Another save's new file, complete and closed a moment before it takes
+    // dane.dat's place: nobody holds it, and it is not a leftover yet.
+    const std::string closing = ".dane.dat.00003c2d1e5f.tmp";
+    WriteFileBytes(closing, "another\r\n");
     // Not named as the program names its new files.
     const std::vector<std::string> others = {".dane.dat.tmp", ".dane.dat.00001f2a0c3.tmp",
                                              "dane.dat.00001f2a0c3b.tmp",
@@ -219,10 +248,71 @@ TEST_F(WindowsReplaceTest, ASaveRemovesNewFilesThatCutOffSavesLeftButNoneThatIsH
     EXPECT_EQ(ReadFileBytes("dane.dat"), FormatTableFile(m_table));
     std::vector<std::string> expected = others;
     expected.push_back(held);
+    expected.push_back(closing);
     std::vector<std::string> remaining = LeftoverFiles(m_directory.path());
     std::sort(expected.begin(), expected.end());
     std::sort(remaining.begin(), remaining.end());
     EXPECT_EQ(remaining, expected);
+}
+
+TEST_F(WindowsReplaceTest, SavesAtOnceInOneFolderNeverLoseTheFile) {
+    // Copies of the program, or the program and its command line, saving
+    // the same dane.dat at the same moment: a save may fail, but once they
+    // are done dane.dat is one whole table, and nothing beside it is a part
+    // of one. The saves start together, round after round, and each
+    // round's end is looked at: a later round could make a lost file anew.
+    constexpr std::size_t kSavers = 8;
+    constexpr int kRounds = 60;
+    std::vector<PhoneBookTable> tables(kSavers);
+    std::vector<std::string> contents;
+    for (std::size_t saver = 0; saver < kSavers; ++saver) {
+        FillTable(tables[saver], "saver " + std::to_string(saver));
+        contents.push_back(FormatTableFile(tables[saver]));
+    }
+    WriteTableFile(tables[0]);
+    int total = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::atomic<bool> go{false};
+        std::atomic<int> succeeded{0};
+        std::vector<std::thread> savers;
+        for (std::size_t saver = 0; saver < kSavers; ++saver) {
+            savers.emplace_back([&, saver] {
+                while (!go) {
+                    std::this_thread::yield();
+                }
+                try {
+                    WriteTableFile(tables[saver]);
+                    ++succeeded;
+                } catch (const InOutError&) {
+                    // Another save held the file at that moment.
+                }
+            });
+        }
+        go = true;
+        for (std::thread& saver : savers) {
+            saver.join();
+        }
+        total += succeeded;
+        ASSERT_TRUE(std::filesystem::exists("dane.dat")) << "dane.dat is gone";
+        ASSERT_NE(std::find(contents.begin(), contents.end(), ReadFileBytes("dane.dat")),
+                  contents.end());
+    }
+
+    EXPECT_GT(total, 0);
+    // A save whose file could not take dane.dat's place at that moment
+    // keeps it beside dane.dat, whole; wine's ReplaceFileW, which moves
+    // the old file away first, leaves its own empty "rf....tmp" when it
+    // finds nothing to move.
+    for (const std::string& name : LeftoverFiles(m_directory.path())) {
+        SCOPED_TRACE(name);
+        const std::string content = ReadFileBytes(name);
+        if (name.rfind("rf", 0) == 0 && content.empty()) {
+            continue;
+        }
+        EXPECT_EQ(name.rfind(".dane.dat.", 0), 0u);
+        EXPECT_NE(std::find(contents.begin(), contents.end(), content), contents.end());
+    }
 }
 
 // A table with texts in every part of Windows-1250 the slots may hold.
