@@ -18,9 +18,9 @@ namespace app {
 class MessageBoxes;
 
 // The dialogs that the window's features show: Qt's file and print dialogs,
-// and a modal dialog (the import's preview, the list of copies) run by its
-// own exec(). One per window, so that a test hands in its own once for
-// every feature.
+// and a modal dialog (the import's preview, the list of copies, the port
+// chooser) run by its own exec(). One per window, so that a test hands in
+// its own once for every feature.
 class DialogSeams {
 public:
     // Shows a dialog modally and gives its result, QDialog::Accepted or

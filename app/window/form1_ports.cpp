@@ -13,6 +13,7 @@
 #include "app/common/program_application.h"
 #include "app/common/qt_text.h"
 #include "app/common/run_handler.h"
+#include "app/common/table_context.h"
 #include "app/ports/port_chooser.h"
 #include "app/window/form1.h"
 #include "device/port_list.h"
@@ -188,7 +189,7 @@ void TForm1::RadioButton4Click() {
 
 bool TForm1::ChooseOtherPort() {
     PortChooser chooser(*m_portList, Programming().DeviceFolder(), m_otherPort, this);
-    if (chooser.exec() != QDialog::Accepted) {
+    if (m_dialogs->RunDialog(chooser) != QDialog::Accepted) {
         return false;
     }
     m_otherPort = chooser.Chosen();
