@@ -239,7 +239,7 @@ def task_bar_and_maximised(h):
     # maximised window hides it (wine 10): tests/windows/task_bar_on_top.c
     # puts it there. Its start takes the activation from the window, which
     # is why the caption is read before.
-    report = h.work / "task-bar-on-top.txt"
+    report = (h.results / "task-bar-on-top.txt").resolve()
     h.wine("explorer", desktop_name, h.shared(task_bar_on_top_tool), windows_path(report))
     raised = " ".join(report.read_text().split()) if report.is_file() else "no report"
     expect(raised.startswith("task bar "), "task_bar_on_top: " + raised)
