@@ -89,20 +89,16 @@ TEST(SpreadsheetExportTest, TheImportReadsTheExportBackToTheSameTable) {
     }
 }
 
-TEST(SpreadsheetExportTest, AWorkbookThatIsNotTheExportIsRefusedWithItsReason) {
-    std::string saved = FormatXlsxExport(AwkwardTable(), false);
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* message;
-    } cases[] = {
-        {"cut short", saved.substr(0, saved.size() / 2), "Plik arkusza jest uszkodzony"},
-        {"another sheet", XlsxWorkbook("Arkusz1", {{{"Imię"}, {"Wiek"}}, {{"Ala"}, {"7", true}}}),
-         "W arkuszu nie ma tabeli eksportu tego programu\n"
-         "(kolumny Pozycja, Opis numeru, Nr telefonu)"},
-        {"no sheet", StoredZip({{"mimetype", "x"}}), "W pliku nie ma arkusza z tabelą"},
-    };
-    for (const auto& c : cases) {
+// A file the import refuses, and the reason it gives.
+struct Refusal {
+    const char* what;
+    std::string bytes;
+    const char* message;
+};
+
+template <std::size_t Count>
+void ExpectRefused(const Refusal (&cases)[Count]) {
+    for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
         try {
             ReadImportBytes(c.bytes);
@@ -111,6 +107,18 @@ TEST(SpreadsheetExportTest, AWorkbookThatIsNotTheExportIsRefusedWithItsReason) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
+}
+
+TEST(SpreadsheetExportTest, AWorkbookThatIsNotTheExportIsRefusedWithItsReason) {
+    std::string saved = FormatXlsxExport(AwkwardTable(), false);
+    const Refusal cases[] = {
+        {"cut short", saved.substr(0, saved.size() / 2), "Plik arkusza jest uszkodzony"},
+        {"another sheet", XlsxWorkbook("Arkusz1", {{{"Imię"}, {"Wiek"}}, {{"Ala"}, {"7", true}}}),
+         "W arkuszu nie ma tabeli eksportu tego programu\n"
+         "(kolumny Pozycja, Opis numeru, Nr telefonu)"},
+        {"no sheet", StoredZip({{"mimetype", "x"}}), "W pliku nie ma arkusza z tabelą"},
+    };
+    ExpectRefused(cases);
 }
 
 // A part of a workbook as a spreadsheet that saves it writes it: deflated,
@@ -234,11 +242,7 @@ TEST(SpreadsheetExportTest, ADeflatedWorkbookOfTooMuchOrOfBrokenDataIsRefusedWit
         SheetWithSharedStrings(std::string(30u * 1024u * 1024u, ' ') + "<row r=\"1\"></row>");
     std::string broken = SavedAgain();
     broken[broken.find("xl/worksheets/sheet1.xml") + 30] ^= 0x55;  // inside its deflated data
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"a bomb that says its size", DeflatedZip({{"xl/worksheets/sheet1.xml", hugeSheet}}),
          tooBig.c_str()},
         {"a bomb that hides its size", DeflatedZip({{"xl/worksheets/sheet1.xml", hugeSheet, 1000}}),
@@ -257,15 +261,7 @@ TEST(SpreadsheetExportTest, ADeflatedWorkbookOfTooMuchOrOfBrokenDataIsRefusedWit
                SheetWithSharedStrings("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4</v></c></row>")}}),
          "Plik arkusza jest uszkodzony"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            ReadImportBytes(c.bytes);
-            ADD_FAILURE() << "read without an error";
-        } catch (const ImportError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
-    }
+    ExpectRefused(cases);
 }
 
 #ifndef _WIN32
